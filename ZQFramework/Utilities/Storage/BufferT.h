@@ -1,0 +1,192 @@
+// Resizable byte blocks with a fixed granularity and keep window, and the
+// shared, counted form that strings and variants store their bytes in.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "ZQFramework/ObjectBase/RefCountedObject.h"
+#include "ZQFramework/Utilities/Storage/Allocator.h"
+
+namespace ZQ {
+
+using AllocatorGetter = IAllocator* (*)();
+
+struct IBuffer {
+    virtual uint32_t GetSize() const = 0;
+    // Storage for size bytes; the old contents are not kept.
+    virtual uint32_t Allocate(uint32_t size) = 0;
+    // A new size; the contents up to the smaller size are kept.
+    virtual uint32_t SetSize(uint32_t size) = 0;
+    // A negative count means up to the end; E_INVALIDARG writes nothing.
+    virtual ZQRESULT Fill(uint8_t value, uint32_t offset, int32_t count) = 0;
+    virtual ZQRESULT Fill16(uint16_t value, uint32_t offset, int32_t count) = 0;
+    virtual uint32_t GetCapacity() const = 0;
+    // Buffers are shallow-const: a holder of a const view may read the bytes,
+    // and the sole holder of a private buffer may write them.
+    virtual void* GetData() const = 0;
+
+protected:
+    ~IBuffer() = default;
+};
+
+// Fill and Fill16 on a raw byte range of the given size.
+ZQRESULT FillBytes(void* data, uint32_t size, uint8_t value, uint32_t offset, int32_t count);
+ZQRESULT Fill16Bytes(void* data, uint32_t size, uint16_t value, uint32_t offset, int32_t count);
+
+template <uint32_t Granularity, uint32_t Slack, uint32_t Alignment, class Pointer, AllocatorGetter GetAllocator>
+class BufferT : public virtual IBuffer {
+    static_assert(Granularity != 0 && (Granularity & (Granularity - 1)) == 0, "granularity is a power of two");
+
+public:
+    static constexpr uint32_t kKeepWindow = std::max(Slack, Granularity - 1);
+
+    BufferT(uint32_t size = 0, uint32_t capacity = 0, bool zeroFill = false)
+    {
+        if (capacity > size) {
+            void* block = GetAllocator()->Allocate(capacity);
+            if (!block)
+                ZQ_THROW_BAD_ALLOC();
+            mAllocation = block;
+            mCapacity = capacity;
+        }
+        try {
+            SetSize(size);
+        } catch (...) {
+            Release();
+            throw;
+        }
+        if (zeroFill && mSize != 0)
+            std::memset(mAllocation, 0, mSize);
+    }
+
+    BufferT(const BufferT&) = delete;
+    BufferT& operator=(const BufferT&) = delete;
+
+    virtual ~BufferT() { Release(); }
+
+    static constexpr uint32_t Up(uint32_t n) { return (n + Granularity - 1) & ~(Granularity - 1); }
+
+    uint32_t GetSize() const override { return mSize; }
+    uint32_t GetCapacity() const override { return mCapacity; }
+    void* GetData() const override { return mAllocation; }
+    Pointer GetTypedData() const { return static_cast<Pointer>(mAllocation); }
+
+    uint32_t Allocate(uint32_t n) override
+    {
+        if (n == 0 && mCapacity != 0) {
+            Release();
+            return 0;
+        }
+        const uint32_t capacity = Up(n);
+        if (capacity != mCapacity) {
+            // Obtain first, so a failure leaves the buffer as it was.
+            void* block = GetAllocator()->Allocate(capacity);
+            if (!block)
+                ZQ_THROW_BAD_ALLOC();
+            GetAllocator()->Free(mAllocation);
+            mAllocation = block;
+            mCapacity = capacity;
+        }
+        mSize = n;
+        return n;
+    }
+
+    uint32_t SetSize(uint32_t n) override
+    {
+        if (mCapacity == 0)
+            return Allocate(n);
+        if (mCapacity >= n && mCapacity - n <= kKeepWindow) {
+            mSize = n;
+            return n;
+        }
+        const uint32_t capacity = Up(n);
+        if (capacity == 0) {
+            GetAllocator()->Reallocate(mAllocation, 0);
+            mAllocation = nullptr;
+            mCapacity = 0;
+            mSize = 0;
+            return 0;
+        }
+        void* block = GetAllocator()->Reallocate(mAllocation, capacity);
+        if (!block)
+            ZQ_THROW_BAD_ALLOC();  // the old block is still ours and unchanged
+        mAllocation = block;
+        mCapacity = capacity;
+        mSize = n;
+        return n;
+    }
+
+    ZQRESULT Fill(uint8_t value, uint32_t offset, int32_t count) override
+    {
+        return FillBytes(mAllocation, mSize, value, offset, count);
+    }
+
+    ZQRESULT Fill16(uint16_t value, uint32_t offset, int32_t count) override
+    {
+        return Fill16Bytes(mAllocation, mSize, value, offset, count);
+    }
+
+private:
+    void Release() noexcept
+    {
+        if (mAllocation)
+            GetAllocator()->Free(mAllocation);
+        mAllocation = nullptr;
+        mSize = 0;
+        mCapacity = 0;
+    }
+
+    void* mAllocation = nullptr;
+    uint32_t mSize = 0;
+    uint32_t mCapacity = 0;
+};
+
+// A buffer that many holders share through ConstRCPtr<LIBuffer>.
+class LIBuffer : public virtual IBuffer, public virtual LRefCountedObject {
+public:
+    // newSize zero bytes, starting with a copy of this buffer's bytes from offset on.
+    virtual ConstRCPtr<LIBuffer> CreateResizedCopy(uint32_t newSize, uint32_t offset) const = 0;
+};
+
+template <uint32_t Granularity, uint32_t Slack, uint32_t Alignment, class Pointer, AllocatorGetter GetAllocator>
+class LBufferT : public BufferT<Granularity, Slack, Alignment, Pointer, GetAllocator>, public LIBuffer {
+    using Storage = BufferT<Granularity, Slack, Alignment, Pointer, GetAllocator>;
+
+public:
+    LBufferT(uint32_t size, uint32_t capacity, bool zeroFill) : Storage(size, capacity, zeroFill) {}
+
+    // Null when the object itself cannot be allocated.
+    static ConstRCPtr<LIBuffer> Create(uint32_t size, uint32_t capacity, bool zeroFill)
+    {
+        return ConstRCPtr<LIBuffer>(new (std::nothrow) LBufferT(size, capacity, zeroFill));
+    }
+
+    ConstRCPtr<LIBuffer> CreateResizedCopy(uint32_t newSize, uint32_t offset) const override
+    {
+        ConstRCPtr<LIBuffer> copy = Create(newSize, 0, true);
+        if (copy && offset < this->GetSize()) {
+            const uint32_t count = std::min(newSize, this->GetSize() - offset);
+            if (count != 0)
+                std::memcpy(copy->GetData(), static_cast<const char*>(this->GetData()) + offset, count);
+        }
+        return copy;
+    }
+
+    RCPtr<LRefCountedObject> CreateCopy() const override
+    {
+        auto* copy = new (std::nothrow) LBufferT(this->GetSize(), 0, true);
+        if (copy && this->GetSize() != 0)
+            std::memcpy(copy->GetData(), this->GetData(), this->GetSize());
+        return RCPtr<LRefCountedObject>(copy);
+    }
+};
+
+// The general shared byte buffer (strings, variant blobs, formatting, listings).
+using LSharedBuffer = LBufferT<1, 128, 8, char*, &GetSystemAllocator>;
+// The exact-fit shared byte buffer (registry reads, bitmaps, generated text).
+using LExactBuffer = LBufferT<1, 0, 8, char*, &GetSystemAllocator>;
+
+}  // namespace ZQ
