@@ -38,7 +38,7 @@ ZQRESULT Fill16Bytes(void* data, uint32_t size, uint16_t value, uint32_t offset,
 
 template <uint32_t Granularity, uint32_t Slack, uint32_t Alignment, class Pointer, AllocatorGetter GetAllocator>
 class BufferT : public virtual IBuffer {
-    static_assert(Granularity != 0 && (Granularity & (Granularity - 1)) == 0, "granularity is a power of two");
+    static_assert(Granularity != 0, "blocks come in multiples of a non-zero granularity");
 
 public:
     static constexpr uint32_t kKeepWindow = std::max(Slack, Granularity - 1);
@@ -67,7 +67,15 @@ public:
 
     virtual ~BufferT() { Release(); }
 
-    static constexpr uint32_t Up(uint32_t n) { return (n + Granularity - 1) & ~(Granularity - 1); }
+    // The smallest multiple of the granularity that holds n bytes. Element
+    // granularities need not be powers of two on 64-bit, so this divides.
+    static constexpr uint32_t Up(uint32_t n)
+    {
+        const uint64_t up = (static_cast<uint64_t>(n) + Granularity - 1) / Granularity * Granularity;
+        if (up > UINT32_MAX)
+            ZQ_THROW_BAD_ALLOC();
+        return static_cast<uint32_t>(up);
+    }
 
     uint32_t GetSize() const override { return mSize; }
     uint32_t GetCapacity() const override { return mCapacity; }
