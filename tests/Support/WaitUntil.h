@@ -1,0 +1,27 @@
+// Bounded polling for tests: waits until a condition holds, or the limit runs out.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace ZQTest {
+
+// The limit for a wait that is expected to end well before it (never reached when all is well).
+constexpr uint32_t WAIT_LIMIT_MS = 5000;
+// A short limit for a wait that is expected to run out.
+constexpr uint32_t SHORT_WAIT_MS = 20;
+
+template <class Condition>
+bool WaitUntil(Condition condition, uint32_t limitMs = WAIT_LIMIT_MS)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+}  // namespace ZQTest
