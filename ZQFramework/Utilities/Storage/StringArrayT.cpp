@@ -38,5 +38,6 @@ int32_t StringArrayT<Char, OtherChar>::Add(const String& text)
 }
 
 template class StringArrayT<char16_t, char>;
+template class StringArrayT<char, char16_t>;
 
 }  // namespace ZQ

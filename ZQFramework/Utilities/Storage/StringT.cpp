@@ -467,7 +467,6 @@ int32_t StringT<Char, OtherChar>::ReverseFind(Char c) const
 
 template <class Char, class OtherChar>
 int32_t StringT<Char, OtherChar>::ReverseFind(OtherChar c) const
-    requires kWide
 {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80)
@@ -506,7 +505,6 @@ bool StringT<Char, OtherChar>::EndsWith(const StringT& suffix) const
 
 template <class Char, class OtherChar>
 StringArrayT<Char, OtherChar> StringT<Char, OtherChar>::Split(const StringT& separators, int32_t unused) const
-    requires kWide
 {
     StringArrayT<Char, OtherChar> fields;
     (void)SplitInto(fields, separators, unused);
@@ -516,7 +514,6 @@ StringArrayT<Char, OtherChar> StringT<Char, OtherChar>::Split(const StringT& sep
 template <class Char, class OtherChar>
 int32_t StringT<Char, OtherChar>::SplitInto(StringArrayT<Char, OtherChar>& array, const StringT& separators,
                                             int32_t /*unused*/) const
-    requires kWide
 {
     // This string may be an element of the array that is about to be cleared.
     const StringT self(*this);
@@ -603,7 +600,6 @@ StringT<Char, OtherChar> StringT<Char, OtherChar>::FromText(const std::basic_str
 
 template <class Char, class OtherChar>
 StringT<Char, OtherChar> StringT<Char, OtherChar>::EncodeBinary(int32_t kind, const void* data, uint32_t length)
-    requires(!kWide)
 {
     if (length == 0 || !data || (kind != kHex && kind != kBase64))
         return GetEmpty();
@@ -632,7 +628,10 @@ StringT<Char, OtherChar> StringT<Char, OtherChar>::EncodeBinary(int32_t kind, co
     }
     if (text.size() > kMaxLength)
         ZQ_THROW_OUT_OF_RANGE("text too long");
-    return FromText(text);
+    if constexpr (std::same_as<Char, char>)
+        return FromText(text);
+    else
+        return StringT(text.c_str());
 }
 
 // --- Conversions between the widths ---

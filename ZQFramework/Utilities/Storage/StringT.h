@@ -111,8 +111,7 @@ public:
     int32_t ReverseFind(Char c) const;
     // Wide: the last occurrence of an ASCII character; a byte of 0x80 or above is
     // no character on its own and is never found.
-    int32_t ReverseFind(OtherChar c) const
-        requires kWide;
+    int32_t ReverseFind(OtherChar c) const;
     // The first character at or after start that belongs to set.
     int32_t FindOneOf(const StringT& set, int32_t start = 0) const;
     bool StartsWith(const StringT& prefix) const;
@@ -121,13 +120,10 @@ public:
     // Splitting at every character of separators: empty fields stay, except
     // after a separator at the very end; a text without separators gives one
     // field. The int argument is unused (callers pass -1).
-    StringArrayT<Char, OtherChar> Split(const StringT& separators, int32_t unused = -1) const
-        requires kWide;
+    StringArrayT<Char, OtherChar> Split(const StringT& separators, int32_t unused = -1) const;
     int32_t SplitInto(StringArrayT<Char, OtherChar>& array, const StringT& separators,
-                      int32_t unused = -1) const
-        requires kWide;
+                      int32_t unused = -1) const;
     int32_t SplitInto(const StringT& separators, StringArrayT<Char, OtherChar>& array) const
-        requires kWide
     {
         return SplitInto(array, separators, -1);
     }
@@ -170,10 +166,8 @@ public:
     }
 
     // Bytes as upper-case hexadecimal (kind 0) or Base64 (kind 1); other kinds give the empty string.
-    static StringT EncodeBinary(int32_t kind, const void* data, uint32_t length)
-        requires(!kWide);
+    static StringT EncodeBinary(int32_t kind, const void* data, uint32_t length);
     static StringT FromBinary(int32_t kind, const void* data, uint32_t length)
-        requires(!kWide)
     {
         return EncodeBinary(kind, data, length);
     }
@@ -190,7 +184,7 @@ public:
     // The other width's form of the text (wide: UTF-8; narrow: UTF-16).
     OtherString ToOther() const;
     OtherString ToUtf8() const
-        requires kWide
+        requires(std::same_as<Char, char16_t>)
     {
         return ToOther();
     }
