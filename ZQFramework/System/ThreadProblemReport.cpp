@@ -1,10 +1,10 @@
-// The reporting seam for thread problems: a replaceable sink, stderr by default when enabled.
+// The reporting seam for thread problems: a replaceable sink, the debug log by default.
 #include "ZQFramework/System/ThreadProblemReport.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
+
+#include "ZQFramework/System/DebugLog.h"
 
 namespace ZQ {
 
@@ -23,13 +23,8 @@ ThreadProblemSink& InstalledSink()
     return *sink;
 }
 
-void WriteToStandardError(const std::string& text)
-{
-    if (std::getenv("ZQ_DEBUG_LOG") == nullptr)
-        return;
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-}
+// One line on the narrow debug stream, written and flushed as one unit.
+void WriteToDebugLog(const std::string& text) { DebugLog::Get().WriteNarrow(text + "\n"); }
 
 }  // namespace
 
@@ -40,7 +35,7 @@ void ReportThreadProblem(const std::string& text)
     if (sink)
         sink(text);
     else
-        WriteToStandardError(text);
+        WriteToDebugLog(text);
 }
 
 ThreadProblemSink SetThreadProblemSink(ThreadProblemSink sink)

@@ -95,7 +95,12 @@ public:
                 return;
             }
         }
+        // The block came from malloc even when a class-level operator new handed
+        // it out; g++ inlines that path and mistakes it for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
         std::free(block);
+#pragma GCC diagnostic pop
     }
 
     bool IsThreadSafe() const { return mLock != nullptr; }
