@@ -173,11 +173,9 @@ public:
     {
         const uint32_t oldCount = GetCount();
         const uint32_t added = source.GetCount();
-        const uint32_t newCount = oldCount + added;
-        if (added == 0)
-            return static_cast<int32_t>(newCount);
-        if (SetCount(newCount) != static_cast<int32_t>(newCount))
-            return E_FAIL;
+        const int32_t grown = GrowForAppend(oldCount, added);
+        if (grown < 0 || added == 0)
+            return grown;
         // Positions are taken after growing, so an array may append itself.
         Iterator from = source.Begin();
         Iterator to = Begin();
@@ -189,7 +187,7 @@ public:
             ++to;
             GetAtPosition(write) = source.GetAtPosition(read);
         }
-        return static_cast<int32_t>(newCount);
+        return grown;
     }
 
     int32_t AddItem(const T& item) override { return InsertItem(GetCount(), item); }
@@ -206,19 +204,29 @@ public:
     {
         const uint32_t oldCount = GetCount();
         const uint32_t added = source.GetCount();
+        const int32_t grown = GrowForAppend(oldCount, added);
+        if (grown < 0 || added == 0)
+            return grown;
+        Iterator from = source.Begin();
+        T* data = GetData();
+        for (uint32_t i = 0; i < added; ++i, ++from)
+            data[oldCount + i] = *from;
+        return grown;
+    }
+
+protected:
+    // The count after making room for an append; E_FAIL when the array cannot
+    // grow that far. An empty source changes nothing.
+    int32_t GrowForAppend(uint32_t oldCount, uint32_t added)
+    {
         const uint32_t newCount = oldCount + added;
         if (added == 0)
             return static_cast<int32_t>(newCount);
         if (SetCount(newCount) != static_cast<int32_t>(newCount))
             return E_FAIL;
-        Iterator from = source.Begin();
-        T* data = GetData();
-        for (uint32_t i = 0; i < added; ++i, ++from)
-            data[oldCount + i] = *from;
         return static_cast<int32_t>(newCount);
     }
 
-protected:
     ~IArray() = default;
 };
 
