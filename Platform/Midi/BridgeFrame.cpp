@@ -1,0 +1,131 @@
+// One frame of the cross-process MIDI bridge, with the protocol it carries.
+#include "Platform/Midi/BridgeFrame.h"
+
+#include <cerrno>
+#include <sys/socket.h>
+
+namespace Platform::Midi {
+
+namespace {
+
+bool ReadExactly(int fd, uint8_t* out, size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::recv(fd, out, count, 0);
+        if (n == 0) {
+            return false;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        out += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BridgeFrame::Reader::U8(uint8_t& value)
+{
+    if (size_ - pos_ < 1) {
+        return false;
+    }
+    value = data_[pos_++];
+    return true;
+}
+
+bool BridgeFrame::Reader::U32(uint32_t& value)
+{
+    if (size_ - pos_ < 4) {
+        return false;
+    }
+    value = uint32_t{data_[pos_]} | (uint32_t{data_[pos_ + 1]} << 8) | (uint32_t{data_[pos_ + 2]} << 16) |
+            (uint32_t{data_[pos_ + 3]} << 24);
+    pos_ += 4;
+    return true;
+}
+
+std::span<const uint8_t> BridgeFrame::Reader::Rest()
+{
+    std::span<const uint8_t> rest(data_ + pos_, size_ - pos_);
+    pos_ = size_;
+    return rest;
+}
+
+BridgeFrame& BridgeFrame::PutU8(uint8_t value)
+{
+    payload_.push_back(value);
+    return *this;
+}
+
+BridgeFrame& BridgeFrame::PutU32(uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        payload_.push_back(static_cast<uint8_t>(value >> shift));
+    }
+    return *this;
+}
+
+BridgeFrame& BridgeFrame::PutBytes(const uint8_t* bytes, size_t count)
+{
+    payload_.insert(payload_.end(), bytes, bytes + count);
+    return *this;
+}
+
+BridgeFrame& BridgeFrame::PutText(std::string_view text)
+{
+    return PutBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+bool BridgeFrame::Write(int fd) const
+{
+    const size_t length = payload_.size() + 1;
+    if (length > kMaxLength) {
+        return false;
+    }
+    std::vector<uint8_t> wire;
+    wire.reserve(length + 4);
+    for (int shift = 0; shift < 32; shift += 8) {
+        wire.push_back(static_cast<uint8_t>(length >> shift));
+    }
+    wire.push_back(type_);
+    wire.insert(wire.end(), payload_.begin(), payload_.end());
+    const uint8_t* p = wire.data();
+    size_t left = wire.size();
+    while (left > 0) {
+        const ssize_t n = ::send(fd, p, left, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool BridgeFrame::Read(int fd, BridgeFrame& out)
+{
+    uint8_t head[4];
+    if (!ReadExactly(fd, head, sizeof head)) {
+        return false;
+    }
+    const uint32_t length = uint32_t{head[0]} | (uint32_t{head[1]} << 8) | (uint32_t{head[2]} << 16) |
+                            (uint32_t{head[3]} << 24);
+    if (length < 1 || length > kMaxLength) {
+        return false;
+    }
+    if (!ReadExactly(fd, &out.type_, 1)) {
+        return false;
+    }
+    out.payload_.resize(length - 1);
+    return ReadExactly(fd, out.payload_.data(), out.payload_.size());
+}
+
+}  // namespace Platform::Midi

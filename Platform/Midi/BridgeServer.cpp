@@ -1,0 +1,255 @@
+// The host side of the cross-process MIDI bridge: serves a socket and mirrors clients' ports in a hub.
+#include "Platform/Midi/BridgeServer.h"
+
+#include "Platform/Midi/BridgeFrame.h"
+#include "Platform/Midi/VirtualHub.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform::Midi {
+
+namespace {
+
+// One connected client: its socket, its ports and its reader thread.
+struct Connection {
+    std::mutex writeMutex;  // frames from the hub thread and the reader never interleave
+    int fd = -1;
+    std::map<uint32_t, DeviceId> ports;  // touched by the reader thread only
+    std::thread reader;
+
+    bool Send(const BridgeFrame& frame)
+    {
+        std::lock_guard lock(writeMutex);
+        return fd >= 0 && frame.Write(fd);
+    }
+};
+
+}  // namespace
+
+class BridgeServer::Impl {
+public:
+    Impl(VirtualHub& hub, const Timing& timing) : hub_(hub), timing_(timing) {}
+
+    ~Impl()
+    {
+        if (accepter_.joinable()) {
+            const uint8_t byte = 1;
+            (void)!::write(wakeWrite_, &byte, 1);
+            accepter_.join();
+        }
+        std::vector<std::shared_ptr<Connection>> connections;
+        {
+            std::lock_guard lock(mutex_);
+            connections.swap(connections_);
+        }
+        for (auto& c : connections) {
+            {
+                std::lock_guard lock(c->writeMutex);
+                ::shutdown(c->fd, SHUT_RDWR);  // wakes the reader, which removes the ports
+            }
+            c->reader.join();
+        }
+        for (int fd : {listenFd_, wakeRead_, wakeWrite_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        if (!path_.empty()) {
+            ::unlink(path_.c_str());
+        }
+    }
+
+    MidiResult Fail(const char* step)
+    {
+        std::fprintf(stderr, "midi bridge: %s of \"%s\" failed: %s\n", step, path_.c_str(), std::strerror(errno));
+        return MidiError;
+    }
+
+    MidiResult Listen(const std::string& path)
+    {
+        path_ = path;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.empty() || path.size() >= sizeof address.sun_path) {
+            errno = ENAMETOOLONG;
+            return Fail("socket path");
+        }
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+            return Fail("wake pipe");
+        }
+        wakeRead_ = pipeFds[0];
+        wakeWrite_ = pipeFds[1];
+        listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listenFd_ < 0) {
+            return Fail("socket");
+        }
+        ::unlink(path.c_str());  // a file left by an earlier run
+        if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            return Fail("bind");
+        }
+        if (::listen(listenFd_, 8) != 0) {
+            return Fail("listen");
+        }
+        accepter_ = std::thread([this] { Accept(); });
+        return MidiOk;
+    }
+
+    void Accept()
+    {
+        for (;;) {
+            pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                Fail("poll");
+                return;
+            }
+            if (fds[1].revents != 0) {
+                return;
+            }
+            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+                continue;
+            }
+            auto connection = std::make_shared<Connection>();
+            connection->fd = fd;
+            std::lock_guard lock(mutex_);
+            connection->reader = std::thread([this, connection] { Serve(connection); });
+            connections_.push_back(connection);
+        }
+    }
+
+    void Serve(const std::shared_ptr<Connection>& c)
+    {
+        BridgeFrame frame;
+        bool greeted = false;
+        while (BridgeFrame::Read(c->fd, frame)) {
+            if (!greeted) {
+                greeted = frame.GetType() == BridgeFrame::Hello && Greet(*c, frame);
+                if (!greeted) {
+                    break;
+                }
+                continue;
+            }
+            if (!Handle(c, frame)) {
+                std::fprintf(stderr, "midi bridge: malformed frame of type 0x%02X; dropping the client\n",
+                             frame.GetType());
+                break;
+            }
+        }
+        for (const auto& [port, device] : c->ports) {
+            hub_.Remove(device);
+        }
+        c->ports.clear();
+        std::lock_guard lock(c->writeMutex);
+        ::close(c->fd);
+        c->fd = -1;
+    }
+
+    bool Greet(Connection& c, const BridgeFrame& frame)
+    {
+        BridgeFrame::Reader reader(frame.Payload());
+        uint32_t version = 0;
+        if (!reader.U32(version) || version != BridgeFrame::kVersion) {
+            std::fprintf(stderr, "midi bridge: client speaks version %u, not %u\n", version, BridgeFrame::kVersion);
+            return false;
+        }
+        return c.Send(BridgeFrame(BridgeFrame::Welcome).PutU32(BridgeFrame::kVersion));
+    }
+
+    bool Handle(const std::shared_ptr<Connection>& c, const BridgeFrame& frame)
+    {
+        BridgeFrame::Reader reader(frame.Payload());
+        uint32_t port = 0;
+        if (!reader.U32(port)) {
+            return false;
+        }
+        switch (frame.GetType()) {
+        case BridgeFrame::AddPort: {
+            uint8_t direction = 0;
+            uint8_t flags = 0;
+            if (!reader.U8(direction) || !reader.U8(flags) || direction > 1) {
+                return false;
+            }
+            const auto name = reader.Rest();
+            return AddPort(c, port, direction == 0 ? Direction::Input : Direction::Output, (flags & 1) != 0,
+                           std::string(name.begin(), name.end()));
+        }
+        case BridgeFrame::RemovePort: {
+            auto it = c->ports.find(port);
+            if (it != c->ports.end()) {
+                hub_.Remove(it->second);
+                c->ports.erase(it);
+            }
+            return true;
+        }
+        case BridgeFrame::DeviceBytes: {
+            auto it = c->ports.find(port);
+            if (it != c->ports.end()) {
+                const auto bytes = reader.Rest();
+                hub_.Feed(it->second, bytes.data(), bytes.size());
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool AddPort(const std::shared_ptr<Connection>& c, uint32_t port, Direction direction, bool exclusive,
+                 std::string name)
+    {
+        if (c->ports.count(port) != 0) {
+            return c->Send(BridgeFrame(BridgeFrame::PortAdded).PutU32(port).PutU32(MidiInvalidParam));
+        }
+        VirtualDeviceOptions options;
+        options.exclusive = exclusive;
+        DeviceId device = 0;
+        if (direction == Direction::Input) {
+            device = hub_.AddInput(std::move(name), options);
+        } else {
+            // The receiver goes in with the device, so no host message can slip past it.
+            std::weak_ptr<Connection> weak = c;
+            device = hub_.AddOutput(std::move(name), options, [weak, port](DeviceId, const std::vector<uint8_t>& message) {
+                if (auto connection = weak.lock()) {
+                    connection->Send(
+                        BridgeFrame(BridgeFrame::HostMessage).PutU32(port).PutBytes(message.data(), message.size()));
+                }
+            });
+        }
+        c->ports.emplace(port, device);
+        return c->Send(BridgeFrame(BridgeFrame::PortAdded).PutU32(port).PutU32(MidiOk));
+    }
+
+    VirtualHub& hub_;
+    Timing timing_;
+    std::string path_;
+    int listenFd_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::thread accepter_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Connection>> connections_;
+};
+
+BridgeServer::BridgeServer(VirtualHub& hub, const Timing& timing) : impl_(std::make_unique<Impl>(hub, timing)) {}
+
+BridgeServer::~BridgeServer() = default;
+
+MidiResult BridgeServer::Listen(const std::string& path) { return impl_->Listen(path); }
+
+}  // namespace Platform::Midi

@@ -1,0 +1,126 @@
+// The callback thread of one open handle: delivers its messages one at a time, in posting order.
+#include "Platform/Midi/CallbackQueue.h"
+
+#include "Platform/Midi/MidiTypes.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace Platform::Midi {
+
+struct CallbackQueue::State {
+    struct Item {
+        uint32_t message;
+        uintptr_t param1;
+        uintptr_t param2;
+    };
+
+    Deliver deliver;
+    bool reportMoreData = false;
+    std::mutex mutex;
+    std::condition_variable wake;       // the thread waits for items or the stop request
+    std::condition_variable delivered;  // waiters for a delivered sequence number
+    std::deque<Item> items;
+    uint64_t posted = 0;
+    uint64_t done = 0;
+    bool stop = false;
+    bool finished = false;
+    std::thread thread;
+    std::thread::id threadId;
+
+    void Run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !items.empty(); });
+            if (items.empty()) {
+                break;  // stop requested and everything delivered
+            }
+            Item item = items.front();
+            items.pop_front();
+            if (reportMoreData && item.message == MidiInData && !items.empty()) {
+                item.message = MidiInMoreData;
+            }
+            lock.unlock();
+            deliver(item.message, item.param1, item.param2);
+            lock.lock();
+            ++done;
+            delivered.notify_all();
+        }
+        finished = true;
+        delivered.notify_all();
+    }
+};
+
+CallbackQueue::CallbackQueue(Deliver deliver, bool reportMoreData) : state_(std::make_shared<State>())
+{
+    state_->deliver = std::move(deliver);
+    state_->reportMoreData = reportMoreData;
+    std::lock_guard lock(state_->mutex);
+    // The thread keeps the state alive, so a detached thread never touches freed memory.
+    state_->thread = std::thread([state = state_] { state->Run(); });
+    state_->threadId = state_->thread.get_id();
+}
+
+CallbackQueue::~CallbackQueue()
+{
+    Shutdown(std::chrono::milliseconds{10000});
+}
+
+uint64_t CallbackQueue::Post(uint32_t message, uintptr_t param1, uintptr_t param2)
+{
+    std::lock_guard lock(state_->mutex);
+    if (state_->stop) {
+        return state_->posted;  // closed: nothing more is delivered
+    }
+    state_->items.push_back({message, param1, param2});
+    state_->wake.notify_one();
+    return ++state_->posted;
+}
+
+bool CallbackQueue::OnOwnThread() const
+{
+    std::lock_guard lock(state_->mutex);
+    return std::this_thread::get_id() == state_->threadId;
+}
+
+bool CallbackQueue::WaitDelivered(uint64_t sequence, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(state_->mutex);
+    if (std::this_thread::get_id() == state_->threadId) {
+        return true;
+    }
+    return state_->delivered.wait_for(lock, limit, [&] { return state_->done >= sequence || state_->finished; });
+}
+
+bool CallbackQueue::Shutdown(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(state_->mutex);
+    if (!state_->thread.joinable()) {
+        return true;
+    }
+    state_->stop = true;
+    state_->wake.notify_one();
+    if (std::this_thread::get_id() == state_->threadId) {
+        // Closed from inside its own callback: the thread ends when that callback returns, and
+        // nothing queued behind it (the close message included) is delivered after the close.
+        state_->items.clear();
+        state_->thread.detach();
+        return true;
+    }
+    if (!state_->delivered.wait_for(lock, limit, [&] { return state_->finished; })) {
+        state_->items.clear();
+        state_->thread.detach();
+        std::fprintf(stderr, "midi: a callback did not return within %lld ms; its thread is detached\n",
+                     static_cast<long long>(limit.count()));
+        return false;
+    }
+    lock.unlock();
+    state_->thread.join();
+    return true;
+}
+
+}  // namespace Platform::Midi

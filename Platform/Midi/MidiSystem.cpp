@@ -1,0 +1,612 @@
+// The WinMM-shaped MIDI device layer: device counts, caps, input and output handles, the clock.
+#include "Platform/Midi/MidiSystem.h"
+
+#include "Platform/Midi/CallbackQueue.h"
+#include "Platform/Midi/InputAssembler.h"
+#include "Platform/Midi/MidiBackendFactory.h"
+#include "Platform/Midi/ProductName.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace Platform::Midi {
+
+namespace {
+
+// Handle numbers are unique in the process, so a handle of one layer never works on another.
+std::atomic<uintptr_t> g_nextHandle{1};
+
+bool FlagsAcceptable(uint32_t flags, bool input, bool hasCallback)
+{
+    const uint32_t kind = flags & MidiCallbackKindMask;
+    const uint32_t allowed = MidiCallbackKindMask | (input ? uint32_t{MidiIoStatus} : 0u);
+    if ((flags & ~allowed) != 0) {
+        return false;
+    }
+    if (kind == MidiCallbackFunction) {
+        return hasCallback;
+    }
+    return kind == MidiCallbackNull;
+}
+
+}  // namespace
+
+class MidiSystem::Impl final : public MidiBackendListener {
+public:
+    struct Port {
+        Direction direction = Direction::Input;
+        DeviceId device = 0;
+        std::string name;
+        bool stale = false;
+        std::unique_ptr<CallbackQueue> queue;
+        // Input only.
+        bool started = false;
+        uint32_t startTime = 0;
+        InputAssembler assembler;
+        // Output only: long messages handed to the backend, by token.
+        std::map<uint64_t, MidiHeader*> pending;
+    };
+
+    Impl(std::shared_ptr<MidiBackend> backend, const Timing& timing) : backend_(std::move(backend)), timing_(timing)
+    {
+        backend_->SetListener(this);
+    }
+
+    ~Impl() override
+    {
+        backend_->SetListener(nullptr);
+        std::map<uintptr_t, std::shared_ptr<Port>> ports;
+        {
+            std::lock_guard lock(mutex_);
+            ports.swap(ports_);
+        }
+        for (auto& [handle, port] : ports) {
+            port->queue->Shutdown(timing_.midiCallbackDrain);
+            backend_->Close(port->direction, port->device);
+        }
+    }
+
+    // Finds an open handle of the given direction; null when unknown.
+    std::shared_ptr<Port> Find(uintptr_t handle, Direction direction)
+    {
+        auto it = ports_.find(handle);
+        if (it == ports_.end() || it->second->direction != direction) {
+            return nullptr;
+        }
+        return it->second;
+    }
+
+    // Posts the assembler's events to the port's callback thread; the last sequence number.
+    static uint64_t Dispatch(Port& port, const std::vector<InputAssembler::Event>& events)
+    {
+        uint64_t last = 0;
+        for (const auto& e : events) {
+            switch (e.kind) {
+            case InputAssembler::EventKind::Data:
+                last = port.queue->Post(MidiInData, e.packed, e.time);
+                break;
+            case InputAssembler::EventKind::LongData:
+                last = port.queue->Post(MidiInLongData, reinterpret_cast<uintptr_t>(e.header), e.time);
+                break;
+            case InputAssembler::EventKind::LongError:
+                last = port.queue->Post(MidiInLongError, reinterpret_cast<uintptr_t>(e.header), e.time);
+                break;
+            }
+        }
+        return last;
+    }
+
+    static void ReturnOutput(Port& port, MidiHeader* header, uint64_t& last)
+    {
+        header->flags = (header->flags & ~MidiHeaderInQueue) | MidiHeaderDone;
+        last = port.queue->Post(MidiOutDone, reinterpret_cast<uintptr_t>(header), 0);
+    }
+
+    // Waits for delivery unless called on the port's own callback thread.
+    MidiResult WaitFor(Port& port, uint64_t sequence)
+    {
+        if (sequence == 0 || port.queue->WaitDelivered(sequence, timing_.midiCallbackDrain)) {
+            return MidiOk;
+        }
+        std::fprintf(stderr, "midi: callbacks of device \"%s\" not delivered within %lld ms\n", port.name.c_str(),
+                     static_cast<long long>(timing_.midiCallbackDrain.count()));
+        return MidiError;
+    }
+
+    void OnInput(DeviceId device, const uint8_t* bytes, size_t count) override
+    {
+        std::lock_guard lock(mutex_);
+        const uint32_t now = TimeGetTime();
+        std::vector<InputAssembler::Event> events;
+        for (auto& [handle, port] : ports_) {
+            if (port->direction != Direction::Input || port->device != device || port->stale || !port->started) {
+                continue;
+            }
+            events.clear();
+            port->assembler.Feed(bytes, count, now - port->startTime, events);
+            Dispatch(*port, events);
+        }
+    }
+
+    void OnOutputDone(uint64_t token) override
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [handle, port] : ports_) {
+            auto it = port->pending.find(token);
+            if (it != port->pending.end()) {
+                uint64_t last = 0;
+                ReturnOutput(*port, it->second, last);
+                port->pending.erase(it);
+                return;
+            }
+        }
+    }
+
+    void OnDeviceRemoved(Direction direction, DeviceId device) override
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<InputAssembler::Event> events;
+        for (auto& [handle, port] : ports_) {
+            if (port->direction != direction || port->device != device || port->stale) {
+                continue;
+            }
+            port->stale = true;
+            if (direction == Direction::Input) {
+                port->started = false;
+                events.clear();
+                port->assembler.Abort(events);
+                Dispatch(*port, events);
+            } else {
+                uint64_t last = 0;
+                for (auto& [token, header] : port->pending) {
+                    ReturnOutput(*port, header, last);
+                }
+                port->pending.clear();
+            }
+        }
+    }
+
+    MidiResult Caps(Direction direction, uint32_t device, char16_t (&name)[kProductNameUnits])
+    {
+        DeviceDescription description;
+        const MidiResult r = backend_->Describe(direction, device, description);
+        if (r == MidiOk) {
+            ProductName::Fill(description.name, name);
+        }
+        return r;
+    }
+
+    MidiResult Caps(Direction direction, uintptr_t handle, char16_t (&name)[kProductNameUnits])
+    {
+        std::lock_guard lock(mutex_);
+        auto port = Find(handle, direction);
+        if (!port) {
+            return MidiInvalidHandle;
+        }
+        if (port->stale) {
+            return MidiNoDriver;
+        }
+        ProductName::Fill(port->name, name);
+        return MidiOk;
+    }
+
+    template <typename Callback, typename Handle>
+    MidiResult Open(Direction direction, Handle* handle, uint32_t device, Callback callback, uintptr_t instance,
+                    uint32_t flags)
+    {
+        if (handle == nullptr || !FlagsAcceptable(flags, direction == Direction::Input, callback != nullptr)) {
+            return MidiInvalidParam;
+        }
+        *handle = Handle::Null;
+        DeviceDescription description;
+        if (const MidiResult r = backend_->Describe(direction, device, description); r != MidiOk) {
+            return r;
+        }
+        const uintptr_t value = g_nextHandle.fetch_add(1);
+        auto port = std::make_shared<Port>();
+        port->direction = direction;
+        port->device = description.id;
+        port->name = description.name;
+        const bool deliver = (flags & MidiCallbackKindMask) == MidiCallbackFunction;
+        port->queue = std::make_unique<CallbackQueue>(
+            [deliver, callback, instance, value](uint32_t message, uintptr_t p1, uintptr_t p2) {
+                if (deliver) {
+                    callback(static_cast<Handle>(value), message, instance, p1, p2);
+                }
+            },
+            (flags & MidiIoStatus) != 0);
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [other, open] : ports_) {
+                if (description.exclusive && open->direction == direction && open->device == description.id) {
+                    return MidiAllocated;
+                }
+            }
+            // Listed before the backend opens it, so a removal racing with the open finds it.
+            ports_.emplace(value, port);
+        }
+        if (const MidiResult r = backend_->Open(direction, description.id); r != MidiOk) {
+            std::lock_guard lock(mutex_);
+            ports_.erase(value);
+            return r;
+        }
+        port->queue->Post(direction == Direction::Input ? MidiInOpened : MidiOutOpened, 0, 0);
+        *handle = static_cast<Handle>(value);
+        return MidiOk;
+    }
+
+    MidiResult Close(Direction direction, uintptr_t handle)
+    {
+        std::shared_ptr<Port> port;
+        {
+            std::lock_guard lock(mutex_);
+            port = Find(handle, direction);
+            if (!port) {
+                return MidiInvalidHandle;
+            }
+            if (port->assembler.QueuedCount() > 0 || !port->pending.empty()) {
+                return MidiStillPlaying;
+            }
+            ports_.erase(handle);
+            port->queue->Post(direction == Direction::Input ? MidiInClosed : MidiOutClosed, 0, 0);
+        }
+        backend_->Close(direction, port->device);
+        port->queue->Shutdown(timing_.midiCallbackDrain);
+        return MidiOk;
+    }
+
+    MidiResult Prepare(Direction direction, uintptr_t handle, MidiHeader* header)
+    {
+        if (header == nullptr) {
+            return MidiInvalidParam;
+        }
+        std::lock_guard lock(mutex_);
+        auto port = Find(handle, direction);
+        if (!port) {
+            return MidiInvalidHandle;
+        }
+        if (port->stale) {
+            return MidiNoDriver;
+        }
+        if (header->data == nullptr || header->bufferLength == 0) {
+            return MidiInvalidParam;
+        }
+        header->flags |= MidiHeaderPrepared;
+        return MidiOk;
+    }
+
+    MidiResult Unprepare(Direction direction, uintptr_t handle, MidiHeader* header)
+    {
+        if (header == nullptr) {
+            return MidiInvalidParam;
+        }
+        std::lock_guard lock(mutex_);
+        auto port = Find(handle, direction);
+        if (!port) {
+            return MidiInvalidHandle;
+        }
+        if ((header->flags & MidiHeaderInQueue) != 0) {
+            return MidiStillPlaying;
+        }
+        header->flags &= ~MidiHeaderPrepared;
+        return MidiOk;
+    }
+
+    MidiResult AddBuffer(uintptr_t handle, MidiHeader* header)
+    {
+        if (header == nullptr) {
+            return MidiInvalidParam;
+        }
+        std::lock_guard lock(mutex_);
+        auto port = Find(handle, Direction::Input);
+        if (!port) {
+            return MidiInvalidHandle;
+        }
+        if (port->stale) {
+            return MidiNoDriver;
+        }
+        if ((header->flags & MidiHeaderPrepared) == 0) {
+            return MidiUnprepared;
+        }
+        if ((header->flags & MidiHeaderInQueue) != 0) {
+            return MidiStillPlaying;
+        }
+        if (header->data == nullptr || header->bufferLength == 0) {
+            return MidiInvalidParam;
+        }
+        std::vector<InputAssembler::Event> events;
+        port->assembler.AddBuffer(header, events);
+        Dispatch(*port, events);
+        return MidiOk;
+    }
+
+    MidiResult Start(uintptr_t handle)
+    {
+        std::lock_guard lock(mutex_);
+        auto port = Find(handle, Direction::Input);
+        if (!port) {
+            return MidiInvalidHandle;
+        }
+        if (port->stale) {
+            return MidiNoDriver;
+        }
+        if (!port->started) {
+            port->started = true;
+            port->startTime = TimeGetTime();
+        }
+        return MidiOk;
+    }
+
+    // Stop (reset false) or reset (reset true) of an input handle.
+    MidiResult StopInput(uintptr_t handle, bool reset)
+    {
+        std::shared_ptr<Port> port;
+        uint64_t last = 0;
+        {
+            std::lock_guard lock(mutex_);
+            port = Find(handle, Direction::Input);
+            if (!port) {
+                return MidiInvalidHandle;
+            }
+            if (port->stale && !reset) {
+                return MidiNoDriver;
+            }
+            port->started = false;
+            std::vector<InputAssembler::Event> events;
+            if (reset) {
+                port->assembler.Reset(events);
+            } else {
+                port->assembler.Stop(events);
+            }
+            last = Dispatch(*port, events);
+        }
+        return WaitFor(*port, last);
+    }
+
+    MidiResult ShortMsg(uintptr_t handle, uint32_t packed)
+    {
+        DeviceId device = 0;
+        {
+            std::lock_guard lock(mutex_);
+            auto port = Find(handle, Direction::Output);
+            if (!port) {
+                return MidiInvalidHandle;
+            }
+            if (port->stale) {
+                return MidiNoDriver;
+            }
+            device = port->device;
+        }
+        const auto status = static_cast<uint8_t>(packed & 0xFF);
+        if (status < 0x80 || status == 0xF0 || status == 0xF7) {
+            return MidiInvalidParam;
+        }
+        const uint8_t bytes[3] = {status, static_cast<uint8_t>((packed >> 8) & 0x7F),
+                                  static_cast<uint8_t>((packed >> 16) & 0x7F)};
+        return backend_->SendShort(device, bytes, ShortMessageLength(status));
+    }
+
+    MidiResult LongMsg(uintptr_t handle, MidiHeader* header)
+    {
+        if (header == nullptr) {
+            return MidiInvalidParam;
+        }
+        DeviceId device = 0;
+        uint64_t token = 0;
+        {
+            std::lock_guard lock(mutex_);
+            auto port = Find(handle, Direction::Output);
+            if (!port) {
+                return MidiInvalidHandle;
+            }
+            if (port->stale) {
+                return MidiNoDriver;
+            }
+            if ((header->flags & MidiHeaderPrepared) == 0) {
+                return MidiUnprepared;
+            }
+            if ((header->flags & MidiHeaderInQueue) != 0) {
+                return MidiStillPlaying;
+            }
+            if (header->data == nullptr || header->bufferLength == 0) {
+                return MidiInvalidParam;
+            }
+            header->flags = (header->flags & ~MidiHeaderDone) | MidiHeaderInQueue;
+            token = ++nextToken_;
+            port->pending.emplace(token, header);
+            device = port->device;
+        }
+        const MidiResult r = backend_->SendLong(device, header->data, header->bufferLength, token);
+        if (r != MidiOk) {
+            std::lock_guard lock(mutex_);
+            auto it = ports_.find(handle);
+            if (it != ports_.end() && it->second->pending.erase(token) > 0) {
+                header->flags &= ~MidiHeaderInQueue;
+            }
+        }
+        return r;
+    }
+
+    MidiResult OutReset(uintptr_t handle)
+    {
+        std::shared_ptr<Port> port;
+        uint64_t last = 0;
+        bool stale = false;
+        {
+            std::lock_guard lock(mutex_);
+            port = Find(handle, Direction::Output);
+            if (!port) {
+                return MidiInvalidHandle;
+            }
+            for (auto& [token, header] : port->pending) {
+                ReturnOutput(*port, header, last);
+            }
+            port->pending.clear();
+            stale = port->stale;
+        }
+        if (!stale) {
+            backend_->ResetOutput(port->device);
+        }
+        return WaitFor(*port, last);
+    }
+
+    std::shared_ptr<MidiBackend> backend_;
+    Timing timing_;
+    std::mutex mutex_;
+    std::map<uintptr_t, std::shared_ptr<Port>> ports_;
+    uint64_t nextToken_ = 0;
+};
+
+MidiSystem::MidiSystem(std::shared_ptr<MidiBackend> backend, const Timing& timing)
+    : impl_(std::make_unique<Impl>(std::move(backend), timing))
+{
+}
+
+MidiSystem::~MidiSystem() = default;
+
+namespace {
+
+struct Installed {
+    std::mutex mutex;
+    std::shared_ptr<MidiSystem> system;
+};
+
+// Immortal, so handles released late at exit still find a layer.
+Installed& InstalledSystem()
+{
+    static auto* installed = new Installed;
+    return *installed;
+}
+
+}  // namespace
+
+std::shared_ptr<MidiSystem> MidiSystem::Current()
+{
+    Installed& installed = InstalledSystem();
+    std::lock_guard lock(installed.mutex);
+    if (!installed.system) {
+        const Timing timing;
+        installed.system = std::make_shared<MidiSystem>(MidiBackendFactory::Create(timing), timing);
+    }
+    return installed.system;
+}
+
+void MidiSystem::Install(std::shared_ptr<MidiSystem> system)
+{
+    Installed& installed = InstalledSystem();
+    std::shared_ptr<MidiSystem> previous;
+    {
+        std::lock_guard lock(installed.mutex);
+        previous = std::exchange(installed.system, std::move(system));
+    }
+}
+
+uint32_t MidiSystem::TimeGetTime()
+{
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<uint32_t>(ms);
+}
+
+const Timing& MidiSystem::GetTiming() const { return impl_->timing_; }
+
+uint32_t MidiSystem::InGetNumDevs() { return impl_->backend_->DeviceCount(Direction::Input); }
+uint32_t MidiSystem::OutGetNumDevs() { return impl_->backend_->DeviceCount(Direction::Output); }
+
+MidiResult MidiSystem::InGetDevCaps(uint32_t device, MidiInCaps& caps)
+{
+    return impl_->Caps(Direction::Input, device, caps.productName);
+}
+
+MidiResult MidiSystem::InGetDevCaps(MidiInHandle handle, MidiInCaps& caps)
+{
+    return impl_->Caps(Direction::Input, static_cast<uintptr_t>(handle), caps.productName);
+}
+
+MidiResult MidiSystem::OutGetDevCaps(uint32_t device, MidiOutCaps& caps)
+{
+    return impl_->Caps(Direction::Output, device, caps.productName);
+}
+
+MidiResult MidiSystem::OutGetDevCaps(MidiOutHandle handle, MidiOutCaps& caps)
+{
+    return impl_->Caps(Direction::Output, static_cast<uintptr_t>(handle), caps.productName);
+}
+
+MidiResult MidiSystem::InOpen(MidiInHandle* handle, uint32_t device, MidiInCallback callback, uintptr_t instance,
+                              uint32_t flags)
+{
+    return impl_->Open(Direction::Input, handle, device, callback, instance, flags);
+}
+
+MidiResult MidiSystem::OutOpen(MidiOutHandle* handle, uint32_t device, MidiOutCallback callback,
+                               uintptr_t instance, uint32_t flags)
+{
+    return impl_->Open(Direction::Output, handle, device, callback, instance, flags);
+}
+
+MidiResult MidiSystem::InPrepareHeader(MidiInHandle handle, MidiHeader* header)
+{
+    return impl_->Prepare(Direction::Input, static_cast<uintptr_t>(handle), header);
+}
+
+MidiResult MidiSystem::InUnprepareHeader(MidiInHandle handle, MidiHeader* header)
+{
+    return impl_->Unprepare(Direction::Input, static_cast<uintptr_t>(handle), header);
+}
+
+MidiResult MidiSystem::InAddBuffer(MidiInHandle handle, MidiHeader* header)
+{
+    return impl_->AddBuffer(static_cast<uintptr_t>(handle), header);
+}
+
+MidiResult MidiSystem::InStart(MidiInHandle handle) { return impl_->Start(static_cast<uintptr_t>(handle)); }
+
+MidiResult MidiSystem::InStop(MidiInHandle handle)
+{
+    return impl_->StopInput(static_cast<uintptr_t>(handle), false);
+}
+
+MidiResult MidiSystem::InReset(MidiInHandle handle)
+{
+    return impl_->StopInput(static_cast<uintptr_t>(handle), true);
+}
+
+MidiResult MidiSystem::InClose(MidiInHandle handle)
+{
+    return impl_->Close(Direction::Input, static_cast<uintptr_t>(handle));
+}
+
+MidiResult MidiSystem::OutShortMsg(MidiOutHandle handle, uint32_t packed)
+{
+    return impl_->ShortMsg(static_cast<uintptr_t>(handle), packed);
+}
+
+MidiResult MidiSystem::OutPrepareHeader(MidiOutHandle handle, MidiHeader* header)
+{
+    return impl_->Prepare(Direction::Output, static_cast<uintptr_t>(handle), header);
+}
+
+MidiResult MidiSystem::OutUnprepareHeader(MidiOutHandle handle, MidiHeader* header)
+{
+    return impl_->Unprepare(Direction::Output, static_cast<uintptr_t>(handle), header);
+}
+
+MidiResult MidiSystem::OutLongMsg(MidiOutHandle handle, MidiHeader* header)
+{
+    return impl_->LongMsg(static_cast<uintptr_t>(handle), header);
+}
+
+MidiResult MidiSystem::OutReset(MidiOutHandle handle) { return impl_->OutReset(static_cast<uintptr_t>(handle)); }
+
+MidiResult MidiSystem::OutClose(MidiOutHandle handle)
+{
+    return impl_->Close(Direction::Output, static_cast<uintptr_t>(handle));
+}
+
+}  // namespace Platform::Midi

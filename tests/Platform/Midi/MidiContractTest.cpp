@@ -1,0 +1,537 @@
+// The device layer's contract, checked over the virtual hub.
+#include "Platform/Midi/MidiSystem.h"
+#include "Platform/Midi/ProductName.h"
+#include "Platform/Midi/VirtualHub.h"
+
+#include "MidiCallbackRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <future>
+#include <memory>
+#include <thread>
+
+using namespace Platform::Midi;
+using ZQTest::MidiCallbackRecorder;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uint32_t kFlags = MidiCallbackFunction;
+
+struct InputBuffer {
+    std::array<uint8_t, 256> data{};
+    MidiHeader header{};
+    InputBuffer()
+    {
+        header.data = data.data();
+        header.bufferLength = static_cast<uint32_t>(data.size());
+    }
+};
+
+class MidiContract : public ::testing::Test {
+protected:
+    const Platform::Timing timing = Platform::Timing{}.Scaled(0.2);
+    std::shared_ptr<VirtualHub> hub = std::make_shared<VirtualHub>(timing);
+    std::unique_ptr<MidiSystem> midi = std::make_unique<MidiSystem>(hub, timing);
+    MidiCallbackRecorder recorder;
+
+    // Opens input device number device, queues the buffers and starts it.
+    MidiInHandle OpenStarted(uint32_t device, std::vector<InputBuffer*> buffers, uint32_t flags = kFlags)
+    {
+        MidiInHandle h{};
+        EXPECT_EQ(midi->InOpen(&h, device, &MidiCallbackRecorder::InCallback, recorder.Instance(), flags), MidiOk);
+        for (InputBuffer* b : buffers) {
+            EXPECT_EQ(midi->InPrepareHeader(h, &b->header), MidiOk);
+            EXPECT_EQ(midi->InAddBuffer(h, &b->header), MidiOk);
+        }
+        EXPECT_EQ(midi->InStart(h), MidiOk);
+        return h;
+    }
+
+    // Re-queues returned buffers from inside the callback, as the capture port does.
+    void RequeueInCallback(MidiInHandle h)
+    {
+        recorder.SetHook([this, h](const MidiCallbackRecorder::Call& c) {
+            if (c.message == MidiInLongData || c.message == MidiInLongError) {
+                c.header->flags &= ~MidiHeaderDone;
+                midi->InPrepareHeader(h, c.header);
+                midi->InAddBuffer(h, c.header);
+            }
+        });
+    }
+
+    void CloseInput(MidiInHandle h)
+    {
+        recorder.SetHook(nullptr);
+        EXPECT_EQ(midi->InReset(h), MidiOk);
+        EXPECT_EQ(midi->InClose(h), MidiOk);
+    }
+};
+
+std::vector<uint8_t> SysEx(size_t length)
+{
+    std::vector<uint8_t> s(length, 0x11);
+    s.front() = 0xF0;
+    s.back() = 0xF7;
+    return s;
+}
+
+}  // namespace
+
+// --- 1. callbacks on a backend thread, in order; header and caps calls inside a callback
+
+TEST_F(MidiContract, CallbacksRunOnABackendThreadInArrivalOrder)
+{
+    const DeviceId dev = hub->AddInput("Keys");
+    InputBuffer b1;
+    const MidiInHandle h = OpenStarted(0, {&b1});
+    for (uint8_t note = 0x30; note < 0x40; ++note) {
+        const uint8_t msg[] = {0x90, note, 0x7F};
+        ASSERT_EQ(hub->Feed(dev, msg, sizeof msg), MidiOk);
+    }
+    ASSERT_TRUE(recorder.WaitForCount(17));
+    const auto calls = recorder.Calls();
+    EXPECT_EQ(calls[0].message, uint32_t{MidiInOpened});
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(calls[i + 1].message, uint32_t{MidiInData});
+        EXPECT_EQ(calls[i + 1].param1, 0x7F0090u | ((0x30u + i) << 8));
+    }
+    for (const auto& c : calls) {
+        EXPECT_NE(c.thread, std::this_thread::get_id());
+        EXPECT_EQ(c.thread, calls[0].thread);  // one thread per handle keeps them serialised
+    }
+    CloseInput(h);
+    EXPECT_EQ(recorder.Calls().back().message, uint32_t{MidiInClosed});
+}
+
+TEST_F(MidiContract, HeaderAndCapsCallsWorkInsideACallback)
+{
+    const DeviceId dev = hub->AddInput("Keys");
+    InputBuffer b1;
+    const MidiInHandle h = OpenStarted(0, {&b1});
+    std::atomic<int> requeued{0};
+    std::atomic<int> capsOk{0};
+    recorder.SetHook([&](const MidiCallbackRecorder::Call& c) {
+        if (c.message != MidiInLongData) {
+            return;
+        }
+        MidiInCaps caps;
+        capsOk += midi->InGetDevCaps(h, caps) == MidiOk && ProductName::ToUtf8(caps.productName) == "Keys";
+        c.header->flags &= ~MidiHeaderDone;
+        requeued += midi->InPrepareHeader(h, c.header) == MidiOk && midi->InAddBuffer(h, c.header) == MidiOk;
+    });
+    // Three messages with a single buffer: each one needs the buffer re-queued by the callback.
+    for (int i = 0; i < 3; ++i) {
+        const auto s = SysEx(10);
+        ASSERT_EQ(hub->Feed(dev, s), MidiOk);
+        ASSERT_TRUE(recorder.WaitForCount(2 + i));
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (requeued.load() < i + 1 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();  // the hook runs right after recording
+        }
+        ASSERT_EQ(requeued.load(), i + 1);
+    }
+    EXPECT_EQ(recorder.Calls(MidiInLongData).size(), 3u);
+    EXPECT_EQ(capsOk.load(), 3);
+    CloseInput(h);
+}
+
+TEST_F(MidiContract, ShortMessagesQueuedBehindABusyCallbackComeAsMoreData)
+{
+    const DeviceId dev = hub->AddInput("Keys");
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    recorder.SetHook([released](const MidiCallbackRecorder::Call& c) {
+        if (c.message == MidiInData && c.param1 == 0xF8) {
+            released.wait();
+        }
+    });
+    const MidiInHandle h = OpenStarted(0, {}, kFlags | MidiIoStatus);
+    const uint8_t clock = 0xF8;
+    hub->Feed(dev, &clock, 1);
+    ASSERT_TRUE(recorder.WaitForCount(2));  // open, clock: the callback now blocks
+    const uint8_t notes[] = {0x90, 0x01, 0x7F, 0x02, 0x7F, 0x03, 0x7F};
+    hub->Feed(dev, notes, sizeof notes);
+    release.set_value();
+    ASSERT_TRUE(recorder.WaitForCount(5));
+    const auto calls = recorder.Calls();
+    EXPECT_EQ(calls[2].message, uint32_t{MidiInMoreData});
+    EXPECT_EQ(calls[3].message, uint32_t{MidiInMoreData});
+    EXPECT_EQ(calls[4].message, uint32_t{MidiInData});
+    EXPECT_EQ(calls[4].param1, 0x7F0390u);
+    CloseInput(h);
+}
+
+// --- 2. header rules
+
+TEST_F(MidiContract, InputHeaderRulesFollowWinmm)
+{
+    hub->AddInput("Keys");
+    MidiInHandle h{};
+    ASSERT_EQ(midi->InOpen(&h, 0, &MidiCallbackRecorder::InCallback, recorder.Instance(), kFlags), MidiOk);
+    InputBuffer b;
+    EXPECT_EQ(midi->InAddBuffer(h, &b.header), MidiUnprepared);
+    EXPECT_EQ(midi->InAddBuffer(h, nullptr), MidiInvalidParam);
+    ASSERT_EQ(midi->InPrepareHeader(h, &b.header), MidiOk);
+    EXPECT_EQ(midi->InPrepareHeader(h, &b.header), MidiOk);  // preparing twice is harmless
+    b.header.flags |= MidiHeaderDone;
+    ASSERT_EQ(midi->InAddBuffer(h, &b.header), MidiOk);
+    EXPECT_EQ(b.header.flags & (MidiHeaderDone | MidiHeaderInQueue | MidiHeaderPrepared),
+              uint32_t{MidiHeaderInQueue | MidiHeaderPrepared});
+    EXPECT_EQ(midi->InAddBuffer(h, &b.header), MidiStillPlaying);
+    EXPECT_EQ(midi->InUnprepareHeader(h, &b.header), MidiStillPlaying);
+    EXPECT_EQ(midi->InClose(h), MidiStillPlaying);
+
+    ASSERT_EQ(midi->InReset(h), MidiOk);
+    EXPECT_EQ(b.header.flags & (MidiHeaderDone | MidiHeaderInQueue), uint32_t{MidiHeaderDone});
+    EXPECT_EQ(midi->InUnprepareHeader(h, &b.header), MidiOk);
+    EXPECT_EQ(b.header.flags & MidiHeaderPrepared, 0u);
+    EXPECT_EQ(midi->InClose(h), MidiOk);
+    EXPECT_EQ(midi->InClose(h), MidiInvalidHandle);
+    EXPECT_EQ(midi->InStart(h), MidiInvalidHandle);
+}
+
+TEST_F(MidiContract, OutputHeaderRulesFollowWinmm)
+{
+    const DeviceId dev = hub->AddOutput("Synth");
+    VirtualDeviceFaults faults;
+    faults.neverDone = true;
+    hub->SetFaults(dev, faults);
+    MidiOutHandle h{};
+    ASSERT_EQ(midi->OutOpen(&h, 0, &MidiCallbackRecorder::OutCallback, recorder.Instance(), kFlags), MidiOk);
+    auto bytes = SysEx(8);
+    MidiHeader header{bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 0, 0};
+    EXPECT_EQ(midi->OutLongMsg(h, &header), MidiUnprepared);
+    ASSERT_EQ(midi->OutPrepareHeader(h, &header), MidiOk);
+    ASSERT_EQ(midi->OutLongMsg(h, &header), MidiOk);
+    EXPECT_EQ(header.flags & (MidiHeaderDone | MidiHeaderInQueue), uint32_t{MidiHeaderInQueue});
+    EXPECT_EQ(midi->OutLongMsg(h, &header), MidiStillPlaying);
+    EXPECT_EQ(midi->OutUnprepareHeader(h, &header), MidiStillPlaying);
+    EXPECT_EQ(midi->OutClose(h), MidiStillPlaying);
+    ASSERT_EQ(midi->OutReset(h), MidiOk);
+    EXPECT_EQ(header.flags & (MidiHeaderDone | MidiHeaderInQueue), uint32_t{MidiHeaderDone});
+    EXPECT_EQ(midi->OutUnprepareHeader(h, &header), MidiOk);
+    EXPECT_EQ(midi->OutClose(h), MidiOk);
+}
+
+// --- 3. stop, reset, close
+
+TEST_F(MidiContract, StopReturnsThePartlyFilledBufferAndKeepsEmptyOnes)
+{
+    const DeviceId dev = hub->AddInput("Keys");
+    InputBuffer b1, b2, b3;
+    const MidiInHandle h = OpenStarted(0, {&b1, &b2, &b3});
+    const uint8_t half[] = {0xF0, 0x01, 0x02};
+    hub->Feed(dev, half, sizeof half);
+    ASSERT_EQ(midi->InStop(h), MidiOk);
+    const auto returned = recorder.Calls(MidiInLongData);
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0].header, &b1.header);
+    EXPECT_EQ(returned[0].bytes, std::vector<uint8_t>(half, half + 3));
+    EXPECT_NE(b2.header.flags & MidiHeaderInQueue, 0u);
+    EXPECT_NE(b3.header.flags & MidiHeaderInQueue, 0u);
+
+    // Input after stop is dropped; reset returns the empty buffers before it returns.
+    const uint8_t note[] = {0x90, 0x3C, 0x7F};
+    hub->Feed(dev, note, sizeof note);
+    ASSERT_EQ(midi->InReset(h), MidiOk);
+    const auto all = recorder.Calls(MidiInLongData);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].header, &b2.header);
+    EXPECT_EQ(all[2].header, &b3.header);
+    EXPECT_TRUE(all[1].bytes.empty());
+    EXPECT_TRUE(recorder.Calls(MidiInData).empty());
+    ASSERT_EQ(midi->InClose(h), MidiOk);
+}
+
+TEST_F(MidiContract, InputBeforeStartIsDroppedAndTimesCountFromStart)
+{
+    const DeviceId dev = hub->AddInput("Keys");
+    MidiInHandle h{};
+    ASSERT_EQ(midi->InOpen(&h, 0, &MidiCallbackRecorder::InCallback, recorder.Instance(), kFlags), MidiOk);
+    const uint8_t early[] = {0x90, 0x01, 0x7F};
+    hub->Feed(dev, early, sizeof early);
+    const uint32_t before = MidiSystem::TimeGetTime();
+    ASSERT_EQ(midi->InStart(h), MidiOk);
+    const uint8_t late[] = {0x90, 0x02, 0x7F};
+    hub->Feed(dev, late, sizeof late);
+    const uint32_t elapsed = MidiSystem::TimeGetTime() - before;
+    ASSERT_TRUE(recorder.WaitForCount(2));
+    ASSERT_EQ(midi->InReset(h), MidiOk);
+    const auto data = recorder.Calls(MidiInData);
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0].param1, 0x7F0290u);
+    EXPECT_LE(data[0].param2, elapsed);
+    ASSERT_EQ(midi->InClose(h), MidiOk);
+}
+
+TEST_F(MidiContract, NoCallbackRunsAfterCloseReturns)
+{
+    const DeviceId dev = hub->AddInput("Keys");
+    const MidiInHandle h = OpenStarted(0, {});
+    const uint8_t note[] = {0x90, 0x01, 0x7F};
+    hub->Feed(dev, note, sizeof note);
+    ASSERT_EQ(midi->InClose(h), MidiOk);
+    const size_t atClose = recorder.Count();
+    EXPECT_EQ(recorder.Calls().back().message, uint32_t{MidiInClosed});
+    hub->Feed(dev, note, sizeof note);
+    // A second handle's round trip shows the hub has carried the byte by now.
+    MidiCallbackRecorder other;
+    MidiInHandle h2{};
+    ASSERT_EQ(midi->InOpen(&h2, 0, &MidiCallbackRecorder::InCallback, other.Instance(), kFlags), MidiOk);
+    ASSERT_EQ(midi->InClose(h2), MidiOk);
+    EXPECT_EQ(recorder.Count(), atClose);
+}
+
+TEST_F(MidiContract, CloseFromInsideItsOwnCallbackDoesNotDeadlock)
+{
+    const DeviceId dev = hub->AddInput("Keys");
+    const MidiInHandle h = OpenStarted(0, {});
+    std::promise<MidiResult> closed;
+    recorder.SetHook([&](const MidiCallbackRecorder::Call& c) {
+        if (c.message == MidiInData) {
+            closed.set_value(midi->InClose(h));
+        }
+    });
+    const uint8_t clock = 0xF8;
+    hub->Feed(dev, &clock, 1);
+    auto result = closed.get_future();
+    ASSERT_EQ(result.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(result.get(), MidiOk);
+    recorder.SetHook(nullptr);  // waits for the closing callback to return
+    EXPECT_TRUE(recorder.Calls(MidiInClosed).empty());  // nothing is delivered after the close
+}
+
+// --- 4. input through the layer
+
+TEST_F(MidiContract, LongSysExSpansRequeuedBuffers)
+{
+    const DeviceId dev = hub->AddInput("Keys");
+    InputBuffer b1, b2, b3;
+    const MidiInHandle h = OpenStarted(0, {&b1, &b2, &b3});
+    RequeueInCallback(h);
+    std::vector<uint8_t> s = SysEx(600);
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+        s[i] = static_cast<uint8_t>(i & 0x7F);
+    }
+    ASSERT_EQ(hub->Feed(dev, s), MidiOk);
+    ASSERT_TRUE(recorder.WaitForCount(4));
+    std::vector<uint8_t> joined;
+    for (const auto& c : recorder.Calls(MidiInLongData)) {
+        joined.insert(joined.end(), c.bytes.begin(), c.bytes.end());
+    }
+    EXPECT_EQ(joined, s);
+    EXPECT_EQ(recorder.Calls(MidiInLongData).size(), 3u);
+    CloseInput(h);
+}
+
+// --- 5. output
+
+TEST_F(MidiContract, ShortMessagesSendTheBytesTheirStatusImplies)
+{
+    const DeviceId dev = hub->AddOutput("Synth");
+    MidiOutHandle h{};
+    ASSERT_EQ(midi->OutOpen(&h, 0, nullptr, 0, MidiCallbackNull), MidiOk);
+    const struct {
+        uint32_t packed;
+        std::vector<uint8_t> sent;
+    } table[] = {
+        {0x7F3C90, {0x90, 0x3C, 0x7F}}, {0x557705C0, {0xC0, 0x05}}, {0x2010F2, {0xF2, 0x10, 0x20}},
+        {0x1234F8, {0xF8}},             {0x05F1, {0xF1, 0x05}},     {0x00F6, {0xF6}},
+    };
+    for (const auto& row : table) {
+        ASSERT_EQ(midi->OutShortMsg(h, row.packed), MidiOk);
+    }
+    ASSERT_TRUE(hub->WaitReceived(dev, std::size(table), 2s));
+    const auto received = hub->TakeReceived(dev);
+    for (size_t i = 0; i < std::size(table); ++i) {
+        EXPECT_EQ(received[i], table[i].sent) << "row " << i;
+    }
+    EXPECT_EQ(midi->OutShortMsg(h, 0x3C), MidiInvalidParam);  // no status byte
+    EXPECT_EQ(midi->OutShortMsg(h, 0xF0), MidiInvalidParam);
+    ASSERT_EQ(midi->OutClose(h), MidiOk);
+}
+
+TEST_F(MidiContract, LongMessageReturnsAtOnceAndIsDoneLaterOnTheBackendThread)
+{
+    const DeviceId dev = hub->AddOutput("Synth");
+    VirtualDeviceFaults faults;
+    faults.doneDelay = 20ms;
+    hub->SetFaults(dev, faults);
+    MidiOutHandle h{};
+    ASSERT_EQ(midi->OutOpen(&h, 0, &MidiCallbackRecorder::OutCallback, recorder.Instance(), kFlags), MidiOk);
+    auto bytes = SysEx(300);
+    MidiHeader header{bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 0, 0};
+    ASSERT_EQ(midi->OutPrepareHeader(h, &header), MidiOk);
+    ASSERT_EQ(midi->OutLongMsg(h, &header), MidiOk);
+    ASSERT_TRUE(recorder.WaitForCount(2));
+    const auto done = recorder.Calls(MidiOutDone);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].header, &header);
+    EXPECT_EQ(done[0].flags & (MidiHeaderDone | MidiHeaderInQueue), uint32_t{MidiHeaderDone});
+    EXPECT_NE(done[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(hub->TakeReceived(dev), std::vector<std::vector<uint8_t>>{bytes});
+    ASSERT_EQ(midi->OutUnprepareHeader(h, &header), MidiOk);
+    ASSERT_EQ(midi->OutClose(h), MidiOk);
+}
+
+TEST_F(MidiContract, RefusedSendsPassTheirResultOn)
+{
+    const DeviceId dev = hub->AddOutput("Synth");
+    VirtualDeviceFaults faults;
+    faults.refuseShort = MidiError;
+    faults.refuseLong = MidiNoDriver;
+    hub->SetFaults(dev, faults);
+    MidiOutHandle h{};
+    ASSERT_EQ(midi->OutOpen(&h, 0, nullptr, 0, MidiCallbackNull), MidiOk);
+    EXPECT_EQ(midi->OutShortMsg(h, 0x7F3C90), MidiError);
+    auto bytes = SysEx(4);
+    MidiHeader header{bytes.data(), 4, 0, 0, 0};
+    ASSERT_EQ(midi->OutPrepareHeader(h, &header), MidiOk);
+    EXPECT_EQ(midi->OutLongMsg(h, &header), MidiNoDriver);
+    EXPECT_EQ(header.flags & MidiHeaderInQueue, 0u);  // a refused header is the caller's again
+    EXPECT_EQ(midi->OutUnprepareHeader(h, &header), MidiOk);
+    EXPECT_EQ(midi->OutClose(h), MidiOk);
+}
+
+// --- 6. device removal
+
+TEST_F(MidiContract, RemovedInputLeavesEnumerationAndItsHandleGoesStale)
+{
+    const DeviceId first = hub->AddInput("Alpha");
+    const DeviceId second = hub->AddInput("Beta");
+    InputBuffer b1, b2;
+    const MidiInHandle h = OpenStarted(1, {&b1, &b2});
+    const uint8_t half[] = {0xF0, 0x01};
+    hub->Feed(second, half, sizeof half);
+
+    ASSERT_TRUE(hub->Remove(first));
+    ASSERT_EQ(midi->InGetNumDevs(), 1u);
+    MidiInCaps caps;
+    ASSERT_EQ(midi->InGetDevCaps(0, caps), MidiOk);
+    EXPECT_EQ(ProductName::ToUtf8(caps.productName), "Beta");  // numbers shifted down
+    EXPECT_EQ(midi->InGetDevCaps(h, caps), MidiOk);
+
+    ASSERT_TRUE(hub->Remove(second));
+    EXPECT_EQ(midi->InGetNumDevs(), 0u);
+    EXPECT_EQ(midi->InGetDevCaps(0, caps), MidiBadDeviceId);
+    EXPECT_EQ(midi->InGetDevCaps(h, caps), MidiNoDriver);
+    EXPECT_EQ(midi->InStart(h), MidiNoDriver);
+    EXPECT_EQ(midi->InStop(h), MidiNoDriver);
+    InputBuffer extra;
+    EXPECT_EQ(midi->InPrepareHeader(h, &extra.header), MidiNoDriver);
+    EXPECT_EQ(hub->Feed(second, half, sizeof half), MidiNoDriver);
+
+    // The interrupted SysEx comes back as an error; reset, unprepare and close still work.
+    ASSERT_EQ(midi->InReset(h), MidiOk);
+    const auto errors = recorder.Calls(MidiInLongError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].header, &b1.header);
+    EXPECT_EQ(recorder.Calls(MidiInLongData).size(), 1u);  // the empty second buffer
+    EXPECT_EQ(midi->InUnprepareHeader(h, &b1.header), MidiOk);
+    EXPECT_EQ(midi->InUnprepareHeader(h, &b2.header), MidiOk);
+    EXPECT_EQ(midi->InClose(h), MidiOk);
+}
+
+TEST_F(MidiContract, RemovedOutputReturnsPendingHeadersAsDone)
+{
+    const DeviceId dev = hub->AddOutput("Synth");
+    VirtualDeviceFaults faults;
+    faults.neverDone = true;
+    hub->SetFaults(dev, faults);
+    MidiOutHandle h{};
+    ASSERT_EQ(midi->OutOpen(&h, 0, &MidiCallbackRecorder::OutCallback, recorder.Instance(), kFlags), MidiOk);
+    auto bytes = SysEx(16);
+    MidiHeader header{bytes.data(), 16, 0, 0, 0};
+    ASSERT_EQ(midi->OutPrepareHeader(h, &header), MidiOk);
+    ASSERT_EQ(midi->OutLongMsg(h, &header), MidiOk);
+    ASSERT_TRUE(hub->Remove(dev));
+    ASSERT_TRUE(recorder.WaitForCount(2));
+    EXPECT_EQ(recorder.Calls(MidiOutDone).size(), 1u);
+    EXPECT_EQ(midi->OutShortMsg(h, 0x7F3C90), MidiNoDriver);
+    EXPECT_EQ(midi->OutPrepareHeader(h, &header), MidiNoDriver);
+    EXPECT_EQ(midi->OutLongMsg(h, &header), MidiNoDriver);
+    MidiOutCaps caps;
+    EXPECT_EQ(midi->OutGetDevCaps(h, caps), MidiNoDriver);
+    EXPECT_EQ(midi->OutUnprepareHeader(h, &header), MidiOk);
+    EXPECT_EQ(midi->OutReset(h), MidiOk);
+    EXPECT_EQ(midi->OutClose(h), MidiOk);
+}
+
+// --- 7. exclusive open and the other knobs
+
+TEST_F(MidiContract, ExclusiveDevicesTakeOneHandleSharedOnesMany)
+{
+    hub->AddInput("Solo");
+    VirtualDeviceOptions shared;
+    shared.exclusive = false;
+    const DeviceId dev = hub->AddInput("Shared", shared);
+    MidiInHandle a{}, b{}, c{}, d{};
+    ASSERT_EQ(midi->InOpen(&a, 0, nullptr, 0, MidiCallbackNull), MidiOk);
+    EXPECT_EQ(midi->InOpen(&b, 0, nullptr, 0, MidiCallbackNull), MidiAllocated);
+    EXPECT_EQ(b, MidiInHandle::Null);
+
+    MidiCallbackRecorder second;
+    ASSERT_EQ(midi->InOpen(&c, 1, &MidiCallbackRecorder::InCallback, recorder.Instance(), kFlags), MidiOk);
+    ASSERT_EQ(midi->InOpen(&d, 1, &MidiCallbackRecorder::InCallback, second.Instance(), kFlags), MidiOk);
+    EXPECT_EQ(hub->OpenCount(dev), 2u);
+    ASSERT_EQ(midi->InStart(c), MidiOk);
+    ASSERT_EQ(midi->InStart(d), MidiOk);
+    const uint8_t clock = 0xF8;
+    hub->Feed(dev, &clock, 1);
+    EXPECT_TRUE(recorder.WaitForCount(2));
+    EXPECT_TRUE(second.WaitForCount(2));
+    for (MidiInHandle h : {a, c, d}) {
+        EXPECT_EQ(midi->InClose(h), MidiOk);
+    }
+    EXPECT_EQ(hub->OpenCount(dev), 0u);
+    ASSERT_EQ(midi->InOpen(&b, 0, nullptr, 0, MidiCallbackNull), MidiOk);  // free again
+    EXPECT_EQ(midi->InClose(b), MidiOk);
+}
+
+TEST_F(MidiContract, OpenAndCapsFailuresArePassedOn)
+{
+    const DeviceId dev = hub->AddOutput("Synth");
+    hub->AddOutput("Drums");
+    VirtualDeviceFaults faults;
+    faults.refuseOpen = MidiAllocated;
+    hub->SetFaults(dev, faults);
+    MidiOutHandle h{};
+    EXPECT_EQ(midi->OutOpen(&h, 0, nullptr, 0, MidiCallbackNull), MidiAllocated);
+    EXPECT_EQ(midi->OutOpen(&h, 5, nullptr, 0, MidiCallbackNull), MidiBadDeviceId);
+    EXPECT_EQ(midi->OutOpen(nullptr, 1, nullptr, 0, MidiCallbackNull), MidiInvalidParam);
+    EXPECT_EQ(midi->OutOpen(&h, 1, nullptr, 0, MidiCallbackFunction), MidiInvalidParam);  // no function
+    EXPECT_EQ(midi->OutOpen(&h, 1, nullptr, 0, 0x10000), MidiInvalidParam);  // window callbacks do not exist
+
+    hub->SetCapsFailure(Direction::Output, 1, MidiNoDriver);
+    MidiOutCaps caps;
+    EXPECT_EQ(midi->OutGetDevCaps(0, caps), MidiOk);
+    EXPECT_EQ(midi->OutGetDevCaps(1, caps), MidiNoDriver);
+    EXPECT_EQ(midi->OutGetNumDevs(), 2u);
+}
+
+TEST_F(MidiContract, RepeatedAndLongNamesAreListedAsGiven)
+{
+    hub->AddOutput("X");
+    hub->AddOutput("Y");
+    hub->AddOutput("X");
+    hub->AddOutput("A port name that is longer than thirty-one units");
+    const char* expected[] = {"X", "Y", "X", "A port name that is longer than"};
+    ASSERT_EQ(midi->OutGetNumDevs(), 4u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        MidiOutCaps caps;
+        ASSERT_EQ(midi->OutGetDevCaps(i, caps), MidiOk);
+        EXPECT_EQ(ProductName::ToUtf8(caps.productName), expected[i]);
+    }
+}
+
+TEST_F(MidiContract, InstalledLayerIsTheCurrentOne)
+{
+    auto layer = std::make_shared<MidiSystem>(hub, timing);
+    MidiSystem::Install(layer);
+    EXPECT_EQ(MidiSystem::Current(), layer);
+    MidiSystem::Install(nullptr);
+}
