@@ -35,8 +35,10 @@ std::vector<uint8_t> SysEx(size_t length)
     for (size_t i = 0; i < length; ++i) {
         s[i] = static_cast<uint8_t>(i % 0x7F);
     }
-    s.front() = 0xF0;
-    s.back() = 0xF7;
+    if (length >= 2) {
+        s[0] = 0xF0;
+        s[length - 1] = 0xF7;
+    }
     return s;
 }
 
