@@ -1,0 +1,333 @@
+// The device's SysEx messages: packing, framing, builders and readers.
+#include "Panel/Engine/BootloaderMessages.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Panel/Engine/LittleEndian.h"
+#include "ZQFramework/Utilities/Storage/StringT.h"
+
+namespace {
+
+constexpr size_t kMessageHeadBytes = 5;  // head and type
+constexpr size_t kBodyWordsBytes = 8;
+
+// Writes a message of a head, a type and no body ('p' and 'r').
+ZQRESULT BuildBareMessage(ByteArray& message, unsigned char type)
+{
+    (void)message.Clear();
+    (void)message.SetCount(static_cast<uint32_t>(kMessageFrameBytes));
+    unsigned char* out = message.GetData();
+    std::copy(kBootloaderSysExHead.begin(), kBootloaderSysExHead.end(), out);
+    out[kMessageTypeOffset] = type;
+    out[5] = kSysExEnd;
+    return S_OK;
+}
+
+// Frames a packed body: head, type, the body packed, F7.
+ZQRESULT BuildPackedMessage(ByteArray& message, unsigned char type, std::span<const unsigned char> body)
+{
+    (void)message.Clear();
+    ZQ::Array<unsigned char> packed;
+    const uint32_t packedBytes = PackSevenBit(body, packed);
+    if (packedBytes == 0)
+        return E_FAIL;
+    (void)message.SetCount(packedBytes + kMessageFrameBytes);
+    unsigned char* out = message.GetData();
+    std::copy(kBootloaderSysExHead.begin(), kBootloaderSysExHead.end(), out);
+    out[kMessageTypeOffset] = type;
+    std::copy(packed.GetData(), packed.GetData() + packedBytes, out + kMessageHeadBytes);
+    out[kMessageHeadBytes + packedBytes] = kSysExEnd;
+    return S_OK;
+}
+
+std::vector<unsigned char> BodyWithWords(uint32_t wordA, uint32_t wordB, unsigned char code)
+{
+    std::vector<unsigned char> body;
+    body.reserve(32);
+    AppendU32LE(body, wordA);
+    AppendU32LE(body, wordB);
+    body.push_back(code);
+    return body;
+}
+
+ZQRESULT BuildBody(ByteArray& message, const std::vector<unsigned char>& body)
+{
+    return BuildPackedMessage(message, kMessageBootloader, body);
+}
+
+// The decoded body of a 'q' answer, or false when the message is not one.
+bool DecodeQueryReply(std::span<const unsigned char> message, ZQ::Array<unsigned char>& body)
+{
+    if (message.size() < kMessageHeadBytes || !IsBootloaderSysExHeader(message) ||
+        message[kMessageTypeOffset] != kMessageQueryReply)
+        return false;
+    UnpackSevenBit(message, body);
+    return body.GetCount() == kQueryReplyBodyBytes;
+}
+
+}  // namespace
+
+uint64_t PackedLength(uint64_t bodyBytes)
+{
+    return (8 * bodyBytes + 6) / 7;
+}
+
+uint32_t PackSevenBit(std::span<const unsigned char> source, ByteArray& destination)
+{
+    const uint64_t n = source.size();
+    const uint64_t m = PackedLength(n);
+    (void)destination.Clear();
+    if (n == 0 || m > destination.GetMaxCount())
+        return 0;
+    if (destination.SetCount(static_cast<uint32_t>(m)) != static_cast<int32_t>(m) || destination.GetCount() < m)
+        return 0;
+    unsigned char* out = destination.GetData();
+    std::fill(out, out + m, static_cast<unsigned char>(0));
+    for (uint64_t i = 0; i < n; ++i) {
+        const unsigned char byte = source[i];
+        const uint64_t group = 8 * (i / 7);
+        const unsigned bit = static_cast<unsigned>(i % 7);
+        out[group + 1 + bit] = static_cast<unsigned char>(byte & 0x7F);
+        if (byte & 0x80)
+            out[group] = static_cast<unsigned char>(out[group] | (1u << bit));
+    }
+    return destination.GetCount();
+}
+
+void UnpackSevenBit(std::span<const unsigned char> message, ByteArray& body)
+{
+    (void)body.Clear();
+    if (message.size() <= kMessageHeadBytes)
+        return;
+    // The bytes between the type and the last byte (taken as F7 whatever it holds).
+    const std::span<const unsigned char> packed = message.subspan(kMessageHeadBytes, message.size() - 6);
+    const size_t m = packed.size();
+    const size_t produced = m - (m + 7) / 8;
+    (void)body.SetCount(static_cast<uint32_t>(produced));
+    unsigned char* out = body.GetData();
+    size_t written = 0;
+    unsigned bitByte = 0;
+    for (size_t k = 0; k < m; ++k) {
+        const unsigned phase = static_cast<unsigned>(k % 8);
+        if (phase == 0) {
+            bitByte = packed[k];
+            continue;
+        }
+        out[written++] = static_cast<unsigned char>(packed[k] | ((bitByte << (8 - phase)) & 0x80));
+    }
+}
+
+ZQRESULT BuildQueryMessage(ByteArray& message)
+{
+    return BuildBareMessage(message, kMessageQuery);
+}
+
+ZQRESULT BuildEnterUpdateModeMessage(ByteArray& message)
+{
+    return BuildBareMessage(message, kMessageEnterUpdateMode);
+}
+
+ZQRESULT BuildBootloaderMessage(ByteArray& message, uint32_t wordA, uint32_t wordB,
+                                std::span<const unsigned char> commandBytes)
+{
+    std::vector<unsigned char> body;
+    body.reserve(kBodyWordsBytes + commandBytes.size());
+    AppendU32LE(body, wordA);
+    AppendU32LE(body, wordB);
+    body.insert(body.end(), commandBytes.begin(), commandBytes.end());
+    return BuildBody(message, body);
+}
+
+ZQRESULT BuildStartMessage(ByteArray& message, uint32_t wordA, uint32_t wordB)
+{
+    return BuildBody(message, BodyWithWords(wordA, wordB, kCommandStart));
+}
+
+ZQRESULT BuildEndMessage(ByteArray& message, uint32_t wordA, uint32_t wordB)
+{
+    return BuildBody(message, BodyWithWords(wordA, wordB, kCommandEnd));
+}
+
+ZQRESULT BuildAskRegionCountMessage(ByteArray& message, uint32_t wordA, uint32_t wordB)
+{
+    return BuildBody(message, BodyWithWords(wordA, wordB, kCommandAskRegionCount));
+}
+
+ZQRESULT BuildRegionCountMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, uint8_t regionCount)
+{
+    std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kCommandRegionCount);
+    body.push_back(regionCount);
+    return BuildBody(message, body);
+}
+
+ZQRESULT BuildSelectRegionMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, uint32_t regionIndex)
+{
+    std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kCommandSelectRegion);
+    AppendU32LE(body, regionIndex);
+    return BuildBody(message, body);
+}
+
+ZQRESULT BuildRegionHeaderMessage(ByteArray& message, uint32_t wordA, uint32_t wordB,
+                                  std::span<const unsigned char> headerBytes)
+{
+    if (headerBytes.size() != kRegionHeaderArgumentBytes) {
+        (void)message.Clear();
+        return E_INVALIDARG;
+    }
+    std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kCommandRegionHeader);
+    body.insert(body.end(), headerBytes.begin(), headerBytes.end());
+    return BuildBody(message, body);
+}
+
+ZQRESULT BuildSectionDataMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, bool acknowledged,
+                                 uint32_t targetAddress, std::span<const unsigned char> data)
+{
+    if (data.empty() || data.size() > kMaxSectionPacketBytes) {
+        (void)message.Clear();
+        return E_INVALIDARG;
+    }
+    std::vector<unsigned char> body =
+        BodyWithWords(wordA, wordB, acknowledged ? kCommandSectionDataAcknowledged : kCommandSectionData);
+    AppendU32LE(body, targetAddress);
+    body.push_back(static_cast<unsigned char>(data.size()));
+    body.insert(body.end(), data.begin(), data.end());
+    return BuildBody(message, body);
+}
+
+ZQRESULT BuildVerifyRegionMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, uint32_t regionIndex)
+{
+    std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kCommandVerifyRegion);
+    AppendU32LE(body, regionIndex);
+    return BuildBody(message, body);
+}
+
+ZQRESULT BuildReadyReply(ByteArray& message, uint32_t wordA, uint32_t wordB)
+{
+    return BuildBody(message, BodyWithWords(wordA, wordB, kReplyReady));
+}
+
+ZQRESULT BuildValueReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uint8_t code, uint32_t value)
+{
+    if (code != kReplyValue && code != kReplyOtherValue) {
+        (void)message.Clear();
+        return E_INVALIDARG;
+    }
+    std::vector<unsigned char> body = BodyWithWords(wordA, wordB, code);
+    AppendU32LE(body, value);
+    return BuildBody(message, body);
+}
+
+ZQRESULT BuildRegionSelectedReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uint32_t deviceWord,
+                                  uint32_t regionIndex)
+{
+    std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kReplyRegionSelected);
+    AppendU32LE(body, deviceWord);
+    AppendU32LE(body, regionIndex);
+    return BuildBody(message, body);
+}
+
+ZQRESULT BuildRegionCountReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uint8_t regionCount)
+{
+    std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kReplyRegionCount);
+    body.push_back(regionCount);
+    return BuildBody(message, body);
+}
+
+ZQRESULT BuildQueryReplyMessage(ByteArray& message, uint32_t wordA, uint32_t wordB,
+                                const std::array<uint8_t, 4>& version)
+{
+    std::vector<unsigned char> body(kQueryReplyBodyBytes, 0);
+    WriteU32LE(body.data(), wordA);
+    // Byte 15 holds the most significant number, byte 12 the least.
+    for (size_t k = 0; k < 4; ++k)
+        body[15 - k] = version[k];
+    WriteU32LE(body.data() + 16, wordB);
+    return BuildPackedMessage(message, kMessageQueryReply, body);
+}
+
+bool IsBootloaderSysExHeader(std::span<const unsigned char> message)
+{
+    return message.size() >= kBootloaderSysExHead.size() &&
+           std::equal(kBootloaderSysExHead.begin(), kBootloaderSysExHead.end(), message.begin());
+}
+
+bool IsBootloaderMessage(std::span<const unsigned char> message)
+{
+    return message.size() > kMessageTypeOffset && IsBootloaderSysExHeader(message) &&
+           message[kMessageTypeOffset] == kMessageBootloader;
+}
+
+bool IsBootloaderReadyReply(std::span<const unsigned char> message)
+{
+    ZQ::Array<unsigned char> body;
+    UnpackSevenBit(message, body);
+    return body.GetCount() == kBodyArgumentsOffset && body.GetAt(kBodyCodeOffset) == kReplyReady;
+}
+
+ZQRESULT ParseQueryReplyWords(std::span<const unsigned char> message, uint32_t& wordA, uint32_t& wordB)
+{
+    ZQ::Array<unsigned char> body;
+    if (!DecodeQueryReply(message, body))
+        return E_FAIL;
+    wordA = ReadU32LE(BytesOf(body), 0);
+    wordB = ReadU32LE(BytesOf(body), 16);
+    return S_OK;
+}
+
+ZQRESULT ParseQueryReplyVersion(std::span<const unsigned char> message, FirmwareVersion& version)
+{
+    ZQ::Array<unsigned char> body;
+    if (!DecodeQueryReply(message, body))
+        return E_FAIL;
+    const unsigned char* bytes = body.GetData();
+    for (size_t k = 0; k < 4; ++k)
+        version.numbers[k] = bytes[15 - k];
+    version.text = ZQ::WString::FromFormat(u"%d.%d.%d.%d", static_cast<int32_t>(version.numbers[0]),
+                                           static_cast<int32_t>(version.numbers[1]),
+                                           static_cast<int32_t>(version.numbers[2]),
+                                           static_cast<int32_t>(version.numbers[3]));
+    return S_OK;
+}
+
+bool IsZeroVersionReply(std::span<const unsigned char> message)
+{
+    FirmwareVersion version;
+    if (FAILED(ParseQueryReplyVersion(message, version)))
+        return false;
+    return std::all_of(version.numbers.begin(), version.numbers.end(), [](uint32_t n) { return n == 0; });
+}
+
+bool IsFirmwareVersionReply(std::span<const unsigned char> message)
+{
+    FirmwareVersion version;
+    if (FAILED(ParseQueryReplyVersion(message, version)))
+        return false;
+    return std::any_of(version.numbers.begin(), version.numbers.end(), [](uint32_t n) { return n != 0; });
+}
+
+ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> MakeBootloaderReply(std::span<const unsigned char> body)
+{
+    if (body.size() < kBodyArgumentsOffset)
+        return nullptr;
+    const uint32_t code = body[kBodyCodeOffset];
+    ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply;
+    switch (code) {
+    case kReplyValue:
+    case kReplyOtherValue:
+        reply = LProtoBootloaderMidiMessagePayloadData::Create(code, 0, 0);
+        reply->GetValue().SetUInt32(ReadU32LE(body, kBodyArgumentsOffset));
+        break;
+    case kReplyRegionSelected:
+        reply = LProtoBootloaderMidiMessagePayloadData::Create(code, ReadU32LE(body, kBodyArgumentsOffset), 0);
+        reply->GetValue().SetUInt32(ReadU32LE(body, kBodyArgumentsOffset + 4));
+        break;
+    case kReplyRegionCount:
+        reply = LProtoBootloaderMidiMessagePayloadData::Create(code, 0, 0);
+        reply->GetValue().SetUInt8(body.size() > kBodyArgumentsOffset ? body[kBodyArgumentsOffset] : 0);
+        break;
+    default:
+        break;
+    }
+    return reply;
+}
