@@ -1,6 +1,8 @@
 // 7-bit packing and unpacking of bootloader message bodies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "Panel/Engine/BootloaderMessages.h"
@@ -18,9 +20,11 @@ Bytes ToVector(const ZQ::Array<unsigned char>& array)
 // A whole 's' message around packed bytes.
 Bytes Frame(const Bytes& packed)
 {
-    Bytes message = {0xF0, 0x00, 0x00, 0x17, 0x73};
-    message.insert(message.end(), packed.begin(), packed.end());
-    message.push_back(0xF7);
+    const Bytes head = {0xF0, 0x00, 0x00, 0x17, 0x73};
+    Bytes message(head.size() + packed.size() + 1);
+    std::copy(head.begin(), head.end(), message.begin());
+    std::copy(packed.begin(), packed.end(), message.begin() + static_cast<std::ptrdiff_t>(head.size()));
+    message.back() = 0xF7;
     return message;
 }
 
