@@ -276,6 +276,8 @@ ZQRESULT LNotificationDistributor::RegisterClient(const NotificationReceiverRCPt
     return S_OK;
 }
 
+void LNotificationDistributor::OnClientUnregistered(const LNotificationReceiver*, NotificationID) {}
+
 ZQRESULT LNotificationDistributor::UnregisterClientLocked(const NotificationReceiverRCPtr& receiver, NotificationID id,
                                                           std::vector<RegisteredClientInfoRCPtr>& removed)
 {
@@ -287,6 +289,7 @@ ZQRESULT LNotificationDistributor::UnregisterClientLocked(const NotificationRece
         return S_FALSE;
     // The receiver may go with its registration: released by the caller once no lock is held.
     removed.push_back(std::move(registration));
+    OnClientUnregistered(receiver.Get(), id);
     if (--mRegistrationCount == 0) {
         NotificationDistributorRCPtr listed;
         {

@@ -59,6 +59,9 @@ public:
                              const ConstNotificationRCPtr& notificationRCPtr);
         // Makes the notification the one waiting for each latest-only registration.
         void MarkLatest(const ConstNotificationRCPtr& notificationRCPtr);
+        // The receiver of the registration at the index, or null past the end (a filtered walk
+        // looks at it before SendToClient).
+        NotificationReceiverRCPtr GetReceiverAt(uint32_t index) const;
 
     private:
         friend class LNotificationDistributor;
@@ -73,7 +76,6 @@ public:
         NotificationReceiverRCPtr TakeReceiverAt(int32_t index, const LNotification* notification,
                                                  ConstNotificationRCPtr& delivered);
         RegisteredClientInfoRCPtr RemoveClient(const LNotificationReceiver* receiver);
-        NotificationReceiverRCPtr GetReceiverAt(uint32_t index) const;
 
         mutable Mutex mLock;
         const NotificationID mID;
@@ -113,6 +115,11 @@ public:
 
     // Whether the distributor holds a registration anywhere in the process (the active-distributor list).
     static bool IsActive(const LNotificationDistributor* distributor);
+
+protected:
+    // Called under the distributor's lock after a registration was removed: a derived distributor
+    // drops what it keeps about the receiver. Must not call back into the distributor's clients.
+    virtual void OnClientUnregistered(const LNotificationReceiver* receiver, NotificationID id);
 
 private:
     NotificationClientPoolRCPtr FindClientPoolLocked(NotificationID id) const;
