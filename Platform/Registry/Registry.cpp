@@ -232,27 +232,10 @@ int32_t ChangeHive(KeyTable& table, OpenedKey& key, Change change)
 
 }  // namespace
 
-int32_t Registry::OpenKey(KeyHandle parent, const char16_t* subKey, uint32_t /*options*/, uint32_t access,
-                          KeyHandle* result)
-{
-    if (!result)
-        return RegistryInvalidParameter;
-    KeyTable& table = Table();
-    std::lock_guard guard(table.lock);
-    OpenedKey key;
-    key.access = access;
-    if (const int32_t r = Resolve(table, parent, subKey, key.hive, key.path); r != RegistrySuccess)
-        return r;
-    HiveFile file = EmptyHive(key.hive);
-    if (const int32_t r = LoadHive(key.hive, file, false); r != RegistrySuccess)
-        return r;
-    if (!file.HasKey(key.path))
-        return RegistryFileNotFound;
-    key.values = ValuesOf(file, key.path);
-    return AddHandle(table, std::move(key), result);
-}
+namespace {
 
-int32_t Registry::CreateKey(KeyHandle parent, const char16_t* subKey, uint32_t access, KeyHandle* result)
+// Opens (and with create, makes) the key named by parent and subKey, under the table's lock.
+int32_t OpenOrCreate(KeyHandle parent, const char16_t* subKey, uint32_t access, bool create, KeyHandle* result)
 {
     if (!result)
         return RegistryInvalidParameter;
@@ -263,15 +246,30 @@ int32_t Registry::CreateKey(KeyHandle parent, const char16_t* subKey, uint32_t a
     if (const int32_t r = Resolve(table, parent, subKey, key.hive, key.path); r != RegistrySuccess)
         return r;
     HiveFile file = EmptyHive(key.hive);
-    if (const int32_t r = LoadHive(key.hive, file, true); r != RegistrySuccess)
+    if (const int32_t r = LoadHive(key.hive, file, create); r != RegistrySuccess)
         return r;
     if (!file.HasKey(key.path)) {
+        if (!create)
+            return RegistryFileNotFound;
         file.EnsureKey(key.path);
         if (const int32_t r = StoreHive(key.hive, file, table.tempCounter); r != RegistrySuccess)
             return r;
     }
     key.values = ValuesOf(file, key.path);
     return AddHandle(table, std::move(key), result);
+}
+
+}  // namespace
+
+int32_t Registry::OpenKey(KeyHandle parent, const char16_t* subKey, uint32_t /*options*/, uint32_t access,
+                          KeyHandle* result)
+{
+    return OpenOrCreate(parent, subKey, access, false, result);
+}
+
+int32_t Registry::CreateKey(KeyHandle parent, const char16_t* subKey, uint32_t access, KeyHandle* result)
+{
+    return OpenOrCreate(parent, subKey, access, true, result);
 }
 
 int32_t Registry::QueryValue(KeyHandle key, const char16_t* name, uint32_t* type, uint8_t* data, uint32_t* size)
