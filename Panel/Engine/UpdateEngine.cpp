@@ -1,0 +1,484 @@
+// LUpdateEngine: start-up with the driver check, the capture handler, the device query, discovery and selection.
+#include "Panel/Engine/UpdateEngine.h"
+
+#include <vector>
+
+#include "Panel/Engine/BootloaderMessages.h"
+#include "Panel/Engine/DriverCheck.h"
+#include "ZQFramework/Midi/MidiCaptureNotificationData.h"
+#include "ZQFramework/Midi/MidiDeviceStatusChecker.h"
+#include "ZQFramework/Midi/WinmmMidiComm.h"
+#include "ZQFramework/System/RegistryKey.h"
+#include "ZQFramework/Utilities/Storage/VariantEx.h"
+
+namespace {
+
+constexpr const char16_t* kMidiDataCaptured = u"NID_MIDI_DATA_CAPTURED";
+
+uint32_t ToMs(Platform::Timing::Ms limit)
+{
+    return static_cast<uint32_t>(limit.count());
+}
+
+// This process is never a 32-bit process on a 64-bit system, so the registry has one view.
+bool IsWow64Process()
+{
+    return false;
+}
+
+}  // namespace
+
+LUpdateEngine::DeviceDefinitionEx::~DeviceDefinitionEx() = default;
+
+ZQ::RCPtr<LUpdateEngine>& LUpdateEngine::Create(ZQ::RCPtr<LUpdateEngine>& out, const Platform::Timing& timing)
+{
+    out = ZQ::RCPtr<LUpdateEngine>(new LUpdateEngine(timing));
+    return out;
+}
+
+LUpdateEngine::LUpdateEngine(const Platform::Timing& timing) : LUpdateEngineInterface(timing) {}
+
+LUpdateEngine::~LUpdateEngine() = default;
+
+// --- start-up ------------------------------------------------------------------------------------
+
+ZQRESULT LUpdateEngine::Initialize(const ZQ::WString& commandLine)
+{
+    const ZQRESULT base = LUpdateEngineInterface::Initialize(commandLine);
+    const bool passed = CheckDriver();
+    mDriverCheckPassed.store(passed);
+    if (!passed)
+        SetDeviceState(DeviceCannotBeUpdated, false);
+    mRawSendChunkSize = kDefaultRawSendChunkSize;
+    mRawSendPause = kDefaultRawSendPause;
+
+    ZQ::RCPtr<ZQ::LMidiCommInterface> old;
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        old = mMidiCommRCPtr;
+    }
+    if (old)
+        UnregisterCaptureHandler(old);
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        mMidiCommRCPtr = nullptr;
+        mNotificationHandlerRCPtr = ZQ::RCPtr<ZQ::LNotificationHandler<LUpdateEngine>>(
+            new ZQ::LNotificationHandler<LUpdateEngine>(this));
+    }
+    old = nullptr;
+
+    const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = ZQ::LWinmmMidiComm::Create();
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        mMidiCommRCPtr = comm;
+    }
+    if (!comm || !RegisterCaptureHandler(comm))
+        return E_FAIL;
+    return base < 0 ? base : S_OK;
+}
+
+bool LUpdateEngine::CheckDriver()
+{
+    const ZQ::RCPtr<ZQ::LRegistryKey> driverKey(
+        new ZQ::LRegistryKey(ZQ::LRegistryKey::kLocalMachine, GetDriverKeyPath(), false));
+    ZQ::VariantEx productCodeValue;
+    if (driverKey->QueryValue(ZQ::WString(kProductCodeValueName), productCodeValue) < 0)
+        return false;
+    // A product code that is no text names no entry.
+    const ZQ::WString productCode =
+        productCodeValue.GetType() == ZQ::Variant::kString ? productCodeValue.ToString() : ZQ::WString();
+
+    const ZQ::RCPtr<ZQ::LRegistryKey> uninstallKey(
+        new ZQ::LRegistryKey(ZQ::LRegistryKey::kLocalMachine, GetUninstallKeyPath(productCode), IsWow64Process()));
+    ZQ::VariantEx displayVersion;
+    if (uninstallKey->QueryValue(ZQ::WString(kDisplayVersionValueName), displayVersion) < 0)
+        return false;
+    return IsDriverVersionAccepted(displayVersion.ToString());
+}
+
+// --- the capture handler and its registration ----------------------------------------------------
+
+bool LUpdateEngine::RegisterCaptureHandler(const ZQ::RCPtr<ZQ::LMidiCommInterface>& comm)
+{
+    ZQ::RCPtr<ZQ::LNotificationHandler<LUpdateEngine>> handler;
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        handler = mNotificationHandlerRCPtr;
+    }
+    if (!handler || !comm)
+        return false;
+    return handler->RegisterForNotification(&LUpdateEngine::OnMidiDataCaptured,
+                                            ZQ::NotificationDistributorRCPtr(comm), kMidiDataCaptured, 0) >= 0;
+}
+
+void LUpdateEngine::UnregisterCaptureHandler(const ZQ::RCPtr<ZQ::LMidiCommInterface>& comm)
+{
+    ZQ::RCPtr<ZQ::LNotificationHandler<LUpdateEngine>> handler;
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        handler = mNotificationHandlerRCPtr;
+    }
+    const ZQ::NotificationDistributorRCPtr distributor(comm);
+    if (handler && handler->IsRegisteredForNotification(distributor, kMidiDataCaptured))
+        (void)UnregisterForNotification(distributor, kMidiDataCaptured);
+}
+
+bool LUpdateEngine::ReplaceMidiComm()
+{
+    ZQ::RCPtr<ZQ::LMidiCommInterface> old;
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        old = mMidiCommRCPtr;
+    }
+    if (old)
+        UnregisterCaptureHandler(old);
+    const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = ZQ::LWinmmMidiComm::Create();
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        mMidiCommRCPtr = comm;
+    }
+    // The old object goes here, on the caller's thread, with none of the engine's locks held.
+    old = nullptr;
+    return comm && RegisterCaptureHandler(comm);
+}
+
+ZQ::RCPtr<ZQ::LMidiCommInterface> LUpdateEngine::GetMidiComm() const
+{
+    std::lock_guard<std::mutex> guard(mLinkLock);
+    return mMidiCommRCPtr;
+}
+
+ZQ::NHRESULT LUpdateEngine::OnMidiDataCaptured(const ZQ::NotificationDistributorRCPtr& distributorRCPtr,
+                                               const ZQ::ConstNotificationRCPtr& notificationRCPtr)
+{
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        const ZQ::LNotificationDistributor* current = mMidiCommRCPtr.Get();
+        if (current == nullptr || distributorRCPtr.Get() != current)
+            return ZQ::NH_FORWARD_TO_BASE;
+    }
+    const auto* data =
+        dynamic_cast<const ZQ::LMidiCaptureNotificationData*>(notificationRCPtr->GetAttachedObject().Get());
+    if (data == nullptr)
+        return ZQ::NH_FORWARD_TO_BASE;
+    const std::span<const unsigned char> message(reinterpret_cast<const unsigned char*>(data->GetData()),
+                                                 data->GetCount());
+
+    if (IsFirmwareVersionReply(message)) {
+        {
+            std::lock_guard<std::mutex> guard(mScratchLock);
+            (void)ParseQueryReplyVersion(message, mScratchRecord.firmwareVersion);
+            (void)ParseQueryReplyWords(message, mScratchRecord.deviceWordA, mScratchRecord.deviceWordB);
+        }
+        (void)mReplySignals[kFirmwareAnswerSignal].Set();
+    }
+    // Only a bootloader message may count as the ready reply; the reader alone looks at the body only.
+    if (IsBootloaderMessage(message) && IsBootloaderReadyReply(message))
+        (void)mReplySignals[kBootloaderReadySignal].Set();
+    if (IsZeroVersionReply(message)) {
+        {
+            std::lock_guard<std::mutex> guard(mScratchLock);
+            (void)ParseQueryReplyWords(message, mScratchRecord.deviceWordA, mScratchRecord.deviceWordB);
+        }
+        (void)mReplySignals[kUpdateModeAnswerSignal].Set();
+    }
+    return ZQ::NH_FORWARD_TO_BASE;
+}
+
+// --- notification client -------------------------------------------------------------------------
+
+ZQ::NHRESULT LUpdateEngine::ReceiveNotification(const ZQ::NotificationDistributorRCPtr& distributorRCPtr,
+                                                const ZQ::ConstNotificationRCPtr& notificationRCPtr)
+{
+    ZQ::RCPtr<ZQ::LNotificationHandler<LUpdateEngine>> handler;
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        handler = mNotificationHandlerRCPtr;
+    }
+    ZQ::NHRESULT result = ZQ::NH_FORWARD_TO_BASE;
+    if (handler)
+        (void)handler->Dispatch(distributorRCPtr, notificationRCPtr, &result);
+    return result;
+}
+
+ZQRESULT LUpdateEngine::UnregisterForNotification(const ZQ::NotificationDistributorRCPtr& distributorRCPtr,
+                                                  const char16_t* name)
+{
+    ZQ::RCPtr<ZQ::LNotificationHandler<LUpdateEngine>> handler;
+    {
+        std::lock_guard<std::mutex> guard(mLinkLock);
+        handler = mNotificationHandlerRCPtr;
+    }
+    if (handler)
+        (void)handler->UnregisterForNotification(distributorRCPtr, name);
+    return ZQ::LNotificationClient::UnregisterForNotification(distributorRCPtr, name);
+}
+
+ZQRESULT LUpdateEngine::ReleaseInternalReferences()
+{
+    return ZQ::LNotificationClient::ReleaseInternalReferences();
+}
+
+// --- ports and the query -------------------------------------------------------------------------
+
+int32_t LUpdateEngine::SendBytes(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort,
+                                 std::span<const unsigned char> bytes)
+{
+    const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
+    if (!comm)
+        return E_FAIL;
+    ZQ::Array<signed char> message;
+    for (const unsigned char byte : bytes)
+        (void)message.AddItem(static_cast<signed char>(byte));
+    return comm->SendMidiMessage(renderPort, message);
+}
+
+bool LUpdateEngine::ArePortsPresent(const ZQ::WString& captureName, const ZQ::WString& renderName)
+{
+    if (!ReplaceMidiComm())
+        return false;
+    const ZQ::RCPtr<ZQ::LMidiDeviceStatusChecker> checker = ZQ::LMidiDeviceStatusChecker::Create(GetMidiComm());
+    checker->SetInputDeviceName(captureName);
+    checker->SetOutputDeviceName(renderName);
+    return checker->CheckDevices();
+}
+
+ZQRESULT LUpdateEngine::QueryDevice(DeviceDefinitionEx&, const ZQ::RCPtr<ZQ::LRefCountedObject>&,
+                                    const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort)
+{
+    ZQ::TrafficLight& answered = mReplySignals[kFirmwareAnswerSignal];
+    answered.Reset();
+    ZQRESULT result = E_FAIL;
+    for (uint32_t attempt = 0; attempt < kQueryTries; ++attempt) {
+        ZQ::Array<unsigned char> query;
+        result = BuildQueryMessage(query);
+        if (result < 0)
+            continue;
+        (void)SendBytes(renderPort, BytesOf(query));
+        if (answered.Wait(ToMs(GetTiming().engineQueryReply)) == WAIT_OBJECT_0) {
+            result = S_OK;
+            break;
+        }
+        result = E_FAIL;
+    }
+    return result;
+}
+
+bool LUpdateEngine::ProbeUpdateModePorts(const ZQ::WString& captureName, const ZQ::WString& renderName)
+{
+    const bool present = ArePortsPresent(captureName, renderName);
+    if (!ArePortsPresent(captureName, renderName))
+        return present;
+    ZQ::Array<unsigned char> query;
+    if (BuildQueryMessage(query) < 0)
+        return present;
+    const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
+    ZQ::RCPtr<ZQ::LRefCountedObject> capturePort;
+    ZQ::RCPtr<ZQ::LRefCountedObject> renderPort;
+    if (!comm || comm->OpenCapturePort(captureName, capturePort) < 0 || !capturePort ||
+        comm->OpenRenderPort(renderName, renderPort) < 0 || !renderPort)
+        return present;
+    ZQ::TrafficLight& answered = mReplySignals[kUpdateModeAnswerSignal];
+    answered.Reset();
+    (void)SendBytes(renderPort, BytesOf(query));
+    (void)answered.Wait(ToMs(GetTiming().engineUpdateModeProbe));
+    return answered.IsSet();
+}
+
+ZQRESULT LUpdateEngine::QueryDeviceRecord(DeviceDefinitionEx& record)
+{
+    if (ArePortsPresent(record.normalModeInputName, record.normalModeOutputName)) {
+        record.inUpdateMode = false;
+        record.errorCode = NoReason;
+        {
+            std::lock_guard<std::mutex> guard(mScratchLock);
+            mScratchRecord = record;
+        }
+        const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
+        ZQ::RCPtr<ZQ::LRefCountedObject> capturePort;
+        ZQ::RCPtr<ZQ::LRefCountedObject> renderPort;
+        if (comm) {
+            (void)comm->OpenCapturePort(record.normalModeInputName, capturePort);
+            (void)comm->OpenRenderPort(record.normalModeOutputName, renderPort);
+        }
+        const ZQRESULT result = QueryDevice(record, capturePort, renderPort);
+        {
+            std::lock_guard<std::mutex> guard(mScratchLock);
+            record = mScratchRecord;
+        }
+        renderPort = nullptr;
+        capturePort = nullptr;
+        if (result >= 0)
+            return result;
+    }
+    if (ProbeUpdateModePorts(record.updateModeInputName, record.updateModeOutputName)) {
+        // The numbers stay: 0.0.0.0 from a scan, or the firmware's version after a restart request.
+        record.firmwareVersion.text = ZQ::WString(u"Unknown");
+        record.inUpdateMode = true;
+        record.errorCode = NoReason;
+        return S_OK;
+    }
+    return E_FAIL;
+}
+
+// --- discovery and the found devices ---------------------------------------------------------------
+
+ZQRESULT LUpdateEngine::ScanForDevices()
+{
+    mFoundDevices.Clear();
+    const ZQ::Array<DeviceDefinition>& definitions = GetDeviceDefinitions();
+    for (uint32_t i = 0; i < definitions.GetCount(); ++i) {
+        DeviceDefinitionEx record(definitions.GetAt(i));
+        if (QueryDeviceRecord(record) >= 0)
+            (void)mFoundDevices.AddItem(record);
+    }
+    return S_OK;
+}
+
+ZQRESULT LUpdateEngine::GetFoundDevices(ZQ::IArray<DeviceDefinition>& definitions)
+{
+    definitions.Clear();
+    for (uint32_t i = 0; i < mFoundDevices.GetCount(); ++i)
+        (void)definitions.AddItem(static_cast<const DeviceDefinition&>(mFoundDevices.GetAt(i)));
+    return S_OK;
+}
+
+uint32_t LUpdateEngine::GetNumberOfFoundDevices() const
+{
+    return mFoundDevices.GetCount();
+}
+
+ZQRESULT LUpdateEngine::GetDeviceFirmwareVersion(int32_t index, FirmwareVersion& version) const
+{
+    if (!IsFoundDeviceIndex(index))
+        return E_FAIL;
+    version = mFoundDevices.GetAt(static_cast<uint32_t>(index)).firmwareVersion;
+    return S_OK;
+}
+
+bool LUpdateEngine::IsDeviceInUpdateMode(int32_t index) const
+{
+    return IsFoundDeviceIndex(index) && mFoundDevices.GetAt(static_cast<uint32_t>(index)).inUpdateMode;
+}
+
+ZQRESULT LUpdateEngine::GetDeviceErrorCode(int32_t index, int32_t& code) const
+{
+    if (!mDriverCheckPassed.load()) {
+        code = DriverTooOld;
+        return S_OK;
+    }
+    if (!IsFoundDeviceIndex(index)) {
+        code = NoReason;
+        return E_FAIL;
+    }
+    code = mFoundDevices.GetAt(static_cast<uint32_t>(index)).errorCode;
+    return S_OK;
+}
+
+bool LUpdateEngine::GetFoundDevice(int32_t index, DeviceDefinitionEx& record) const
+{
+    if (!IsFoundDeviceIndex(index))
+        return false;
+    record = mFoundDevices.GetAt(static_cast<uint32_t>(index));
+    return true;
+}
+
+LUpdateEngine::DeviceDefinitionEx LUpdateEngine::GetScratchRecord() const
+{
+    std::lock_guard<std::mutex> guard(mScratchLock);
+    return mScratchRecord;
+}
+
+ZQRESULT LUpdateEngine::RefreshCurrentDevice()
+{
+    // The update task reads the current record on the worker: it must not change underneath.
+    if (IsWorkerBusy())
+        return E_FAIL;
+    const DeviceState state = GetDeviceState();
+    const int32_t index = GetCurrentDeviceIndex();
+    if (!((state > DevicesAvailableNoneSelected && IsFoundDeviceIndex(index)) || state == TransitioningToUpdateMode))
+        return E_FAIL;
+    // In state 7 without a selection there is no record to ask about.
+    if (!IsFoundDeviceIndex(index))
+        return S_OK;
+    DeviceDefinitionEx& record = FoundDeviceAt(index);
+    const ZQRESULT result = QueryDeviceRecord(record);
+    if (result < 0) {
+        if (state != TransitioningToUpdateMode) {
+            record.errorCode = DeviceAccessFailure;
+            SetDeviceState(DeviceCannotBeUpdated, false);
+        }
+    } else if (state == TransitioningToUpdateMode) {
+        if (record.inUpdateMode)
+            SetDeviceState(DeviceInUpdateMode, false);
+    } else {
+        SetDeviceState(record.inUpdateMode ? DeviceInUpdateMode : DeviceNotInUpdateMode, false);
+    }
+    return S_OK;
+}
+
+ZQRESULT LUpdateEngine::AbortUpdate()
+{
+    if (GetDeviceState() != UpdateInProgress)
+        return E_FAIL;
+    SetAbortFlag(true);
+    return S_OK;
+}
+
+ZQRESULT LUpdateEngine::GetDeviceWordA(uint32_t& word) const
+{
+    const int32_t index = GetCurrentDeviceIndex();
+    if (index < 0 || !IsFoundDeviceIndex(index))
+        return E_FAIL;
+    word = mFoundDevices.GetAt(static_cast<uint32_t>(index)).deviceWordA;
+    return S_OK;
+}
+
+ZQRESULT LUpdateEngine::GetDeviceWordB(uint32_t& word) const
+{
+    const int32_t index = GetCurrentDeviceIndex();
+    if (index < 0 || !IsFoundDeviceIndex(index))
+        return E_FAIL;
+    word = mFoundDevices.GetAt(static_cast<uint32_t>(index)).deviceWordB;
+    return S_OK;
+}
+
+void LUpdateEngine::SetSysExDelay(uint16_t pauseMs)
+{
+    mRawSendPause = pauseMs;
+}
+
+ZQRESULT LUpdateEngine::ReservedOperation()
+{
+    return S_OK;
+}
+
+// --- the enter-update-mode request, the update task and the raw senders ----------------------------
+// Not offered by this engine yet: each refuses with E_NOTIMPL and touches nothing.
+
+ZQRESULT LUpdateEngine::EnterUpdateMode()
+{
+    return E_NOTIMPL;
+}
+
+ZQRESULT LUpdateEngine::PerformFirmwareUpdate()
+{
+    return E_NOTIMPL;
+}
+
+ZQRESULT LUpdateEngine::SendSysExMessage(const ZQ::IArray<signed char>&, const ZQ::RCPtr<ZQ::LRefCountedObject>&)
+{
+    return E_NOTIMPL;
+}
+
+ZQRESULT LUpdateEngine::SendSysExInChunks(const ZQ::IArray<unsigned char>&, const ZQ::WString&, const ZQ::WString&)
+{
+    return E_NOTIMPL;
+}
+
+ZQRESULT LUpdateEngine::SendSysExDump(const ZQ::IArray<unsigned char>&, const ZQ::WString&, const ZQ::WString&)
+{
+    return E_NOTIMPL;
+}
+
+void LUpdateEngine::SendIdentityRequest(const ZQ::RCPtr<ZQ::LRefCountedObject>&) {}
