@@ -1,6 +1,8 @@
-// LUpdateEngine: start-up with the driver check, the capture handler, the device query, discovery and selection.
+// LUpdateEngine: start-up, discovery, the enter-update-mode request, the update task and the raw senders.
 #include "Panel/Engine/UpdateEngine.h"
 
+#include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "Panel/Engine/BootloaderMessages.h"
@@ -9,6 +11,7 @@
 #include "ZQFramework/Midi/MidiDeviceStatusChecker.h"
 #include "ZQFramework/Midi/WinmmMidiComm.h"
 #include "ZQFramework/System/RegistryKey.h"
+#include "ZQFramework/Utilities/Storage/File.h"
 #include "ZQFramework/Utilities/Storage/VariantEx.h"
 
 namespace {
@@ -38,7 +41,11 @@ ZQ::RCPtr<LUpdateEngine>& LUpdateEngine::Create(ZQ::RCPtr<LUpdateEngine>& out, c
 
 LUpdateEngine::LUpdateEngine(const Platform::Timing& timing) : LUpdateEngineInterface(timing) {}
 
-LUpdateEngine::~LUpdateEngine() = default;
+LUpdateEngine::~LUpdateEngine()
+{
+    // Before any member goes: a task still running reads them.
+    StopWorker();
+}
 
 // --- start-up ------------------------------------------------------------------------------------
 
@@ -159,7 +166,7 @@ ZQ::NHRESULT LUpdateEngine::OnMidiDataCaptured(const ZQ::NotificationDistributor
     }
     const auto* data =
         dynamic_cast<const ZQ::LMidiCaptureNotificationData*>(notificationRCPtr->GetAttachedObject().Get());
-    if (data == nullptr)
+    if (data == nullptr || mPerformerOwnsReplies.load())
         return ZQ::NH_FORWARD_TO_BASE;
     const std::span<const unsigned char> message(reinterpret_cast<const unsigned char*>(data->GetData()),
                                                  data->GetCount());
@@ -216,6 +223,7 @@ ZQRESULT LUpdateEngine::UnregisterForNotification(const ZQ::NotificationDistribu
 
 ZQRESULT LUpdateEngine::ReleaseInternalReferences()
 {
+    StopWorker();
     return ZQ::LNotificationClient::ReleaseInternalReferences();
 }
 
@@ -422,6 +430,14 @@ ZQRESULT LUpdateEngine::AbortUpdate()
     if (GetDeviceState() != UpdateInProgress)
         return E_FAIL;
     SetAbortFlag(true);
+    (void)mAbortLight.Set();
+    ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer;
+    {
+        std::lock_guard<std::mutex> guard(mPerformerLock);
+        performer = mActivePerformer;
+    }
+    if (performer)
+        performer->RequestStop();
     return S_OK;
 }
 
@@ -453,32 +469,289 @@ ZQRESULT LUpdateEngine::ReservedOperation()
     return S_OK;
 }
 
-// --- the enter-update-mode request, the update task and the raw senders ----------------------------
-// Not offered by this engine yet: each refuses with E_NOTIMPL and touches nothing.
+// --- the enter-update-mode request -----------------------------------------------------------------
+
+ZQRESULT LUpdateEngine::StartEnterUpdateMode()
+{
+    mAbortLight.Reset();
+    return LUpdateEngineInterface::StartEnterUpdateMode();
+}
 
 ZQRESULT LUpdateEngine::EnterUpdateMode()
 {
-    return E_NOTIMPL;
+    const DeviceState state = GetDeviceState();
+    if (state == DeviceInUpdateMode)
+        return S_FALSE;
+    if (state != DeviceNotInUpdateMode && state != TransitioningToUpdateMode)
+        return E_FAIL;
+    const int32_t index = GetCurrentDeviceIndex();
+    // States 6 and 7 come with a selection, but a state set from outside may not.
+    if (!IsFoundDeviceIndex(index))
+        return E_FAIL;
+    SetDeviceState(TransitioningToUpdateMode, false);
+
+    DeviceDefinitionEx& record = FoundDeviceAt(index);
+    const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
+    ZQ::RCPtr<ZQ::LRefCountedObject> capturePort;
+    ZQ::RCPtr<ZQ::LRefCountedObject> renderPort;
+    if (comm) {
+        // A port that does not open makes the send below fail, which is what gets reported.
+        (void)comm->OpenCapturePort(record.normalModeInputName, capturePort);
+        (void)comm->OpenRenderPort(record.normalModeOutputName, renderPort);
+    }
+    ZQ::Array<unsigned char> message;
+    if (BuildEnterUpdateModeMessage(message) < 0)
+        return E_FAIL;
+    const int32_t sent = renderPort ? SendBytes(renderPort, BytesOf(message)) : E_FAIL;
+    // The device restarts at once: its ports are let go now, no answer is awaited.
+    renderPort = nullptr;
+    if (sent < 0) {
+        record.errorCode = DeviceAccessFailure;
+        SetDeviceState(DeviceCannotBeUpdated, false);
+    }
+    capturePort = nullptr;
+    // A send answers the message length on success; 1 here would read as "already in update mode".
+    return sent < 0 ? sent : S_OK;
+}
+
+// --- the update task ---------------------------------------------------------------------------------
+
+ZQRESULT LUpdateEngine::StartFirmwareUpdate()
+{
+    // The light is cleared before the state allows an abort, so an early abort is never lost.
+    mAbortLight.Reset();
+    return LUpdateEngineInterface::StartFirmwareUpdate();
+}
+
+ZQRESULT LUpdateEngine::FailUpdate(DeviceDefinitionEx& record, ErrorCode code, ZQRESULT result)
+{
+    if (code != NoReason)
+        record.errorCode = code;
+    SetUpdateState(Failed);
+    SetDeviceState(DeviceCannotBeUpdated, false);
+    return result;
+}
+
+ZQRESULT LUpdateEngine::AbortedUpdate()
+{
+    // The completion (without success) is posted once, by the worker's task.
+    SetUpdateState(Aborted);
+    SetDeviceState(DeviceInUpdateMode, false);
+    return E_ABORT;
+}
+
+ZQRESULT LUpdateEngine::ReadImage(ZQ::Array<unsigned char>& image) const
+{
+    ZQ::WString path;
+    (void)GetFirmwareFilePath(path);
+    const uint32_t length = path.GetLength();
+    // A path ending in a separator names a folder, not a file.
+    if (length == 0 || path.GetString()[length - 1] == u'/' || path.GetString()[length - 1] == u'\\')
+        return E_FAIL;
+    const ZQ::WString folder = ZQ::File::GetDirectory(path);
+    const ZQ::WString name = ZQ::File::GetFileName(path);
+    if (folder.IsEmpty() || name.IsEmpty())
+        return E_FAIL;
+    try {
+        ZQ::File file;
+        if (file.Open(folder, name, ZQ::File::kModeRead) != S_OK)
+            return E_FAIL;
+        const int32_t size = file.GetLength();
+        if (size < 0 || static_cast<uint32_t>(size) > kMaxImageBytes)
+            return E_FAIL;
+        if (image.SetCount(static_cast<uint32_t>(size)) < 0)
+            return E_FAIL;
+        if (size > 0 && file.Read(image.GetData(), static_cast<uint32_t>(size), 0) != size)
+            return E_FAIL;
+    } catch (const std::exception&) {
+        // A read error after the open counts like a file that does not open.
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+ZQRESULT LUpdateEngine::StartBootloader(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort, uint32_t wordA,
+                                        uint32_t wordB)
+{
+    ZQ::Array<unsigned char> message;
+    (void)BuildStartMessage(message, wordA, wordB);
+    if (message.GetCount() == 0)
+        return S_OK;
+    ZQ::TrafficLight& ready = GetReplySignal(kBootloaderReadySignal);
+    ready.Reset();
+    (void)SendBytes(renderPort, BytesOf(message));
+    const ZQ::EventHandle handles[] = {ready.GetHandle(), mAbortLight.GetHandle()};
+    // Also ends at once when the worker is asked to stop (the engine goes): no reply then.
+    const uint32_t outcome = ZQ::Event::WaitForMultiple(handles, 2, ToMs(GetTiming().engineStartReply));
+    if (outcome == WAIT_OBJECT_0)
+        return S_OK;
+    if (outcome == WAIT_OBJECT_0 + 1)
+        return E_ABORT;
+    return E_FAIL;
 }
 
 ZQRESULT LUpdateEngine::PerformFirmwareUpdate()
 {
-    return E_NOTIMPL;
+    SetUpdateState(Running);
+    const int32_t index = GetCurrentDeviceIndex();
+    DeviceDefinitionEx none;
+    DeviceDefinitionEx& record = IsFoundDeviceIndex(index) ? FoundDeviceAt(index) : none;
+    if (!IsFoundDeviceIndex(index))
+        return FailUpdate(record, DeviceAccessFailure, E_FAIL);
+    const ZQ::WString captureName = record.updateModeInputName;
+    const ZQ::WString renderName = record.updateModeOutputName;
+
+    const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
+    ZQ::RCPtr<ZQ::LRefCountedObject> capturePort;
+    ZQ::RCPtr<ZQ::LRefCountedObject> renderPort;
+    if (!comm || comm->OpenCapturePort(captureName, capturePort) < 0 || !capturePort ||
+        comm->OpenRenderPort(renderName, renderPort) < 0 || !renderPort)
+        return FailUpdate(record, DeviceAccessFailure, E_FAIL);
+
+    ZQ::Array<unsigned char> image;
+    if (ReadImage(image) < 0)
+        return FailUpdate(record, FileAccessFailure, E_FAIL);
+    // Checked before the device is told anything: a bad file is no fault of the device.
+    if (!VonekFirmwareImage().Validate(BytesOf(image)))
+        return FailUpdate(record, FileAccessFailure, E_FAIL);
+    if (IsAbortRequested())
+        return AbortedUpdate();
+
+    uint32_t wordA = record.deviceWordA;
+    uint32_t wordB = record.deviceWordB;
+    (void)GetDeviceWordA(wordA);
+    (void)GetDeviceWordB(wordB);
+    const ZQRESULT started = StartBootloader(renderPort, wordA, wordB);
+    if (started == E_ABORT)
+        return AbortedUpdate();
+    if (started < 0)
+        return FailUpdate(record, NoReason, E_FAIL);
+
+    // The performer opens the same ports with its own MIDI object.
+    renderPort = nullptr;
+    capturePort = nullptr;
+
+    ZQRESULT result = E_OUTOFMEMORY;
+    const ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer =
+        LVonekMidiFirmwareUpdatePerformer::Create(wordA, wordB, GetTiming());
+    if (performer) {
+        {
+            std::lock_guard<std::mutex> guard(mPerformerLock);
+            mActivePerformer = performer;
+        }
+        // An abort that came before the performer was published still stops it.
+        if (IsAbortRequested())
+            performer->RequestStop();
+        mPerformerOwnsReplies.store(true);
+        result = performer->PerformUpdate(image, captureName, renderName);
+        mPerformerOwnsReplies.store(false);
+        {
+            std::lock_guard<std::mutex> guard(mPerformerLock);
+            mActivePerformer = nullptr;
+        }
+        (void)performer->ReleaseInternalReferences();
+    }
+
+    if (result < 0 && IsAbortRequested())
+        return AbortedUpdate();
+    if (result < 0)
+        return FailUpdate(record, DeviceAccessFailure, result);
+    // An abort that came after the transfer finished changes nothing.
+    SetUpdateState(Succeeded);
+    return S_OK;
 }
 
-ZQRESULT LUpdateEngine::SendSysExMessage(const ZQ::IArray<signed char>&, const ZQ::RCPtr<ZQ::LRefCountedObject>&)
+// --- the raw senders ---------------------------------------------------------------------------------
+
+ZQ::RCPtr<ZQ::LRefCountedObject> LUpdateEngine::OpenRenderPort(const ZQ::WString& name)
 {
-    return E_NOTIMPL;
+    const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
+    ZQ::RCPtr<ZQ::LRefCountedObject> port;
+    if (!comm || comm->OpenRenderPort(name, port) < 0)
+        return nullptr;
+    return port;
 }
 
-ZQRESULT LUpdateEngine::SendSysExInChunks(const ZQ::IArray<unsigned char>&, const ZQ::WString&, const ZQ::WString&)
+bool LUpdateEngine::RawSendPause()
 {
-    return E_NOTIMPL;
+    return mAbortLight.Wait(mRawSendPause) != WAIT_OBJECT_0;
 }
 
-ZQRESULT LUpdateEngine::SendSysExDump(const ZQ::IArray<unsigned char>&, const ZQ::WString&, const ZQ::WString&)
+void LUpdateEngine::PostRawProgress(uint64_t done, uint64_t total)
 {
-    return E_NOTIMPL;
+    const double fraction = total == 0 ? 1.0 : std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
+    NotifyFirmwareUpdateProgress(0, fraction, true, 0xFFFFFFFFu, false, ZQ::WString());
 }
 
-void LUpdateEngine::SendIdentityRequest(const ZQ::RCPtr<ZQ::LRefCountedObject>&) {}
+ZQRESULT LUpdateEngine::SendSysExMessage(const ZQ::IArray<signed char>& payload,
+                                         const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort)
+{
+    const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
+    if (!renderPort || !comm)
+        return E_FAIL;
+    ZQ::Array<signed char> message;
+    (void)message.AddItem(static_cast<signed char>(0xF0));
+    for (uint32_t i = 0; i < payload.GetCount(); ++i)
+        (void)message.AddItem(payload.GetAt(i));
+    (void)message.AddItem(static_cast<signed char>(0xF7));
+    return comm->SendMidiMessage(renderPort, message);
+}
+
+ZQRESULT LUpdateEngine::SendSysExInChunks(const ZQ::IArray<unsigned char>& bytes, const ZQ::WString&,
+                                          const ZQ::WString& renderName)
+{
+    const ZQ::RCPtr<ZQ::LRefCountedObject> renderPort = OpenRenderPort(renderName);
+    if (!renderPort)
+        return E_FAIL;
+    const std::span<const unsigned char> all = BytesOf(bytes);
+    const size_t chunkSize = mRawSendChunkSize;
+    // The size is set at construction and never to 0; the guard keeps the division safe anyway.
+    if (chunkSize == 0)
+        return E_FAIL;
+    const size_t chunks = all.size() / chunkSize + (all.size() % chunkSize != 0 ? 1 : 0);
+    for (size_t c = 0; c < chunks && !IsAbortRequested(); ++c) {
+        const size_t offset = c * chunkSize;
+        const std::span<const unsigned char> chunk = all.subspan(offset, std::min(chunkSize, all.size() - offset));
+        if (!chunk.empty() && SendBytes(renderPort, chunk) < 0)
+            return E_FAIL;
+        PostRawProgress(offset + chunk.size(), all.size());
+        (void)RawSendPause();
+    }
+    return IsAbortRequested() ? E_ABORT : S_OK;
+}
+
+ZQRESULT LUpdateEngine::SendSysExDump(const ZQ::IArray<unsigned char>& bytes, const ZQ::WString&,
+                                      const ZQ::WString& renderName)
+{
+    const ZQ::RCPtr<ZQ::LRefCountedObject> renderPort = OpenRenderPort(renderName);
+    if (!renderPort)
+        return E_FAIL;
+    const std::span<const unsigned char> all = BytesOf(bytes);
+    ZQ::Array<signed char> message;
+    for (size_t i = 0; i < all.size() && !IsAbortRequested(); ++i) {
+        const unsigned char byte = all[i];
+        if (byte == 0xF7 || byte == 0x0D) {
+            if (message.GetCount() == 0)
+                return E_FAIL;
+            if (SendSysExMessage(message, renderPort) < 0)
+                return E_FAIL;
+            PostRawProgress(i, all.size());
+            message.Clear();
+            (void)RawSendPause();
+            // A carriage return also opens the next message.
+            if (byte == 0x0D)
+                (void)message.AddItem(static_cast<signed char>(byte));
+        } else if (byte != 0xF0) {
+            (void)message.AddItem(static_cast<signed char>(byte));
+        }
+    }
+    // Bytes after the last delimiter make no message.
+    return IsAbortRequested() ? E_ABORT : S_OK;
+}
+
+void LUpdateEngine::SendIdentityRequest(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort)
+{
+    static constexpr unsigned char kIdentityRequest[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    if (renderPort)
+        (void)SendBytes(renderPort, kIdentityRequest);
+}

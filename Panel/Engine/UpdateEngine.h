@@ -5,7 +5,9 @@
 #include <mutex>
 #include <span>
 
+#include "Panel/Engine/ByteView.h"
 #include "Panel/Engine/UpdateEngineInterface.h"
+#include "Panel/Engine/VonekMidiFirmwareUpdatePerformer.h"
 #include "ZQFramework/Midi/MidiCommInterface.h"
 #include "ZQFramework/Notification/NotificationClient.h"
 #include "ZQFramework/Notification/NotificationHandler.h"
@@ -45,6 +47,8 @@ public:
     static constexpr uint16_t kDefaultRawSendPause = 60;
     // The number of query messages sent before the update-mode probe.
     static constexpr uint32_t kQueryTries = 6;
+    // A larger file is no image of this device: it is refused like one that cannot be read.
+    static constexpr uint32_t kMaxImageBytes = 64u * 1024u * 1024u;
 
     static ZQ::RCPtr<LUpdateEngine>& Create(ZQ::RCPtr<LUpdateEngine>& out,
                                             const Platform::Timing& timing = Platform::Timing());
@@ -61,10 +65,16 @@ public:
     // Allowed above state 4 with a selected device, or in state 7; refused (E_FAIL) while the
     // worker runs a task.
     ZQRESULT RefreshCurrentDevice() override;
+    // State 8: 1. States 6 and 7: 'r' on the normal-mode ports, state 7 (5 with error code 4 when
+    // the send fails). Any other state: E_FAIL.
     ZQRESULT EnterUpdateMode() override;
+    ZQRESULT StartEnterUpdateMode() override;
+    ZQRESULT StartFirmwareUpdate() override;
+    // In state 9: sets the abort flag and stops a running transfer between packets or regions.
     ZQRESULT AbortUpdate() override;
     bool IsDeviceInUpdateMode(int32_t index) const override;
     ZQRESULT GetDeviceErrorCode(int32_t index, int32_t& code) const override;
+    // The update task, on the worker: ports, image, start command, transfer, conclusion.
     ZQRESULT PerformFirmwareUpdate() override;
 
     // --- slots 42 to 50 ------------------------------------------------------------------------
@@ -107,7 +117,8 @@ public:
                                      const ZQ::ConstNotificationRCPtr& notificationRCPtr) override;
     ZQRESULT UnregisterForNotification(const ZQ::NotificationDistributorRCPtr& distributorRCPtr,
                                        const char16_t* name) override;
-    // Takes every registration back, so the MIDI object's registration never keeps the engine alive.
+    // Stops and joins a running update task first (its last holder let go), then takes every
+    // registration back, so the MIDI object's registration never keeps the engine alive.
     ZQRESULT ReleaseInternalReferences() override;
 
     // --- for inspection ------------------------------------------------------------------------
@@ -141,6 +152,22 @@ protected:
     int32_t SendBytes(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort, std::span<const unsigned char> bytes);
 
 private:
+    // The update task's failure ending: device state 5, update state 2, the record's error code
+    // (unless NoReason is passed: then it stays); returns result.
+    ZQRESULT FailUpdate(DeviceDefinitionEx& record, ErrorCode code, ZQRESULT result);
+    // The update task's abort ending: nothing more is sent, the device stays in its bootloader.
+    ZQRESULT AbortedUpdate();
+    // The whole image file at the firmware path; FileAccessFailure reasons give E_FAIL.
+    ZQRESULT ReadImage(ZQ::Array<unsigned char>& image) const;
+    // Sends the start command and waits for the bootloader's ready reply: S_OK, E_ABORT on an
+    // abort, E_FAIL when no reply came (or the worker was asked to stop).
+    ZQRESULT StartBootloader(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort, uint32_t wordA, uint32_t wordB);
+    // The raw senders' pause; false when an abort ended it early.
+    bool RawSendPause();
+    // Opens a render port of the engine's MIDI object by name; null when it does not open.
+    ZQ::RCPtr<ZQ::LRefCountedObject> OpenRenderPort(const ZQ::WString& name);
+    void PostRawProgress(uint64_t done, uint64_t total);
+
     // Unregisters from the old MIDI object, makes a new one and registers with it; false when
     // no object could be made or the registration was refused.
     bool ReplaceMidiComm();
@@ -158,6 +185,13 @@ private:
     mutable std::mutex mScratchLock;
     DeviceDefinitionEx mScratchRecord;
     std::atomic<bool> mDriverCheckPassed{false};
+    // Green while the abort flag is set, so waits and pauses end at once on an abort.
+    ZQ::TrafficLight mAbortLight;
+    // The running transfer, for AbortUpdate on another thread.
+    std::mutex mPerformerLock;
+    ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> mActivePerformer;
+    // While the performer runs, only its own handler acts on the bootloader's replies.
+    std::atomic<bool> mPerformerOwnsReplies{false};
 };
 
 using UpdateEngineRCPtr = ZQ::RCPtr<LUpdateEngine>;

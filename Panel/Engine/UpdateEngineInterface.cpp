@@ -29,6 +29,17 @@ bool IsDigit(char16_t unit)
     return unit >= u'0' && unit <= u'9';
 }
 
+// Hands the worker's task to the engine without holding the engine: its last holder may let go
+// during a task, and the engine then stops and joins the worker before any member goes.
+class LWorkerLink : public ZQ::LThreadWorker {
+public:
+    explicit LWorkerLink(ZQ::LThreadWorker* target) : mTarget(target) {}
+    uint32_t DoWork(ZQ::RCPtr<ZQ::LRefCountedObject>& parameters) override { return mTarget->DoWork(parameters); }
+
+private:
+    ZQ::LThreadWorker* mTarget;
+};
+
 }  // namespace
 
 ZQ::RCPtr<LUpdateEngineInterface>& LUpdateEngineInterface::Create(ZQ::RCPtr<LUpdateEngineInterface>& out,
@@ -48,7 +59,13 @@ LUpdateEngineInterface::LUpdateEngineInterface(const Platform::Timing& timing)
 
 LUpdateEngineInterface::~LUpdateEngineInterface()
 {
-    mWorker.StopIfBusy(ToMs(mTiming.engineWorkerStop));
+    StopWorker();
+}
+
+void LUpdateEngineInterface::StopWorker()
+{
+    // The task ends within one bounded wait once asked, so the join needs no limit of its own.
+    mWorker.StopIfBusy(INFINITE);
 }
 
 // --- simple slots ------------------------------------------------------------------------------
@@ -328,7 +345,7 @@ ZQRESULT LUpdateEngineInterface::StartFirmwareUpdate()
     SetAbortFlag(false);
     SetDeviceState(UpdateInProgress, false);
     SetUpdateState(Running);
-    const ZQ::RCPtr<ZQ::LThreadWorker> worker(static_cast<ZQ::LThreadWorker*>(this));
+    const ZQ::RCPtr<ZQ::LThreadWorker> worker(new LWorkerLink(static_cast<ZQ::LThreadWorker*>(this)));
     const ZQ::RCPtr<ZQ::LRefCountedObject> task(ThreadWorkerTaskHolder::Create(FirmwareUpdateTask));
     const ZQRESULT result = mWorker.Trigger(worker, task, mCompletionEventRCPtr, ZQ::Thread::PRIORITY_NORMAL);
     if (result < 0) {

@@ -157,8 +157,12 @@ public:
 
 protected:
     explicit LUpdateEngineInterface(const Platform::Timing& timing);
-    // Stops a busy worker, waiting at most the worker stop limit.
+    // Stops a busy worker and waits for it (see StopWorker).
     ~LUpdateEngineInterface() override;
+
+    // Asks a busy worker to stop for good (every wait of its task ends early) and waits for it
+    // without a time limit, so no member is released under a running task. An idle one is left alone.
+    void StopWorker();
 
     // Runs one task on the worker: task 0 is the enter-update-mode request, task 1 the update
     // followed by its completion notification.

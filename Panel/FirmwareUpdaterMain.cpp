@@ -1,0 +1,95 @@
+// The FirmwareUpdater program: one command line from argv, the update processor, and its exit code.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "Panel/Engine/UpdateProcessor.h"
+#include "Platform/Midi/MidiBackendFactory.h"
+#include "Platform/Midi/MidiSystem.h"
+#include "Platform/Timing.h"
+
+namespace {
+
+constexpr const char* kStartupError = "The application encountered problems during startup and will now close.";
+
+// Value options keep their name outside the quotes, so the value is what gets quoted.
+std::string QuoteArgument(const std::string& argument)
+{
+    if (argument.find(' ') == std::string::npos)
+        return argument;
+    const size_t equals = argument.find('=');
+    if (!argument.empty() && argument[0] == '-' && equals != std::string::npos)
+        return argument.substr(0, equals + 1) + "\"" + argument.substr(equals + 1) + "\"";
+    return "\"" + argument + "\"";
+}
+
+// The program's path first, as the platform's command line has it, then every argument.
+std::string BuildCommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0)
+            line += ' ';
+        line += QuoteArgument(argv[i]);
+    }
+    return line;
+}
+
+std::string ProgramFolder(const char* argv0)
+{
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        self = std::filesystem::absolute(argv0, error);
+    return self.parent_path().string();
+}
+
+// A device process on the bridge can only attach once this process serves the socket, unlike a
+// USB device that is plugged in before the program starts: give it the bridge's answer limit to
+// add its ports, so discovery sees a device that is there.
+void AwaitBridgedDevice(const Platform::Timing& timing)
+{
+    const char* bridge = std::getenv(Platform::Midi::MidiBackendFactory::kBridgeVariable);
+    if (bridge == nullptr || *bridge == '\0')
+        return;
+    const std::shared_ptr<Platform::Midi::MidiSystem> system = Platform::Midi::MidiSystem::Current();
+    const auto deadline = std::chrono::steady_clock::now() + timing.midiBridgeAnswer;
+    while (system->InGetNumDevs() == 0 || system->OutGetNumDevs() == 0) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The client adds its ports one after the other; let the rest of them arrive.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Platform::Timing timing;
+    try {
+        AwaitBridgedDevice(timing);
+        const UpdateProcessorRCPtr processor(new LUpdateProcessor(ZQ::WString(ProgramFolder(argv[0]).c_str()), timing));
+        const ZQRESULT result = processor->Initialize(ZQ::WString(BuildCommandLine(argc, argv).c_str()));
+        if (result == LUpdateProcessor::kEndWithoutWindow)
+            return gExitCode;
+        if (result < 0) {
+            std::fprintf(stderr, "%s\n", kStartupError);
+            return gExitCode;
+        }
+        (void)processor->SetAlwaysUpdate(true);
+        std::printf("FirmwareUpdater: the main window is not available yet; nothing more to do.\n");
+        std::fflush(stdout);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n%s\n", kStartupError, error.what());
+        return gExitCode;
+    }
+}
