@@ -49,7 +49,7 @@ private:
     }
 };
 
-// The specification's 32-bit long.
+// "long" rectangles hold 32-bit values, as on the original platform.
 using RectL = RectT<int32_t>;
 using RectF = RectT<float>;
 using RectD = RectT<double>;

@@ -51,7 +51,7 @@ Bytes Write(const FirmwareImageSpec& spec)
     return WriteFirmwareImage(spec);
 }
 
-// Writes the spec after changing it.
+// Writes the image description after changing it.
 Bytes WriteChanged(std::function<void(FirmwareImageSpec&)> change)
 {
     FirmwareImageSpec spec = ThreeRegions();
