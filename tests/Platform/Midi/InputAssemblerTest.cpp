@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ struct Case {
     std::vector<uint8_t> input;
     std::vector<Expected> expected;
 };
+
+// Test logs name a case instead of dumping its bytes.
+[[maybe_unused]] void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::vector<Case> Cases()
 {
