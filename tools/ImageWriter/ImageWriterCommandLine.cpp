@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "Panel/Engine/VonekFirmwareImage.h"
+#include "tools/CommandLine/CommandLineParsing.h"
 #include "tools/ImageWriter/FirmwareImageWriter.h"
 
 const char* const kImageWriterUsage =
@@ -32,42 +33,9 @@ const char* const kImageWriterUsage =
 
 namespace {
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-uint64_t ParseNumber(const std::string& text)
-{
-    uint64_t value = 0;
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char* first = text.data() + (hex ? 2 : 0);
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
-    if (error != std::errc() || end != last || first == last)
-        throw UsageError("not a number: \"" + text + "\"");
-    return value;
-}
-
-uint32_t ParseU32(const std::string& text)
-{
-    const uint64_t value = ParseNumber(text);
-    if (value > 0xFFFFFFFFu)
-        throw UsageError("number does not fit 32 bits: \"" + text + "\"");
-    return static_cast<uint32_t>(value);
-}
-
-std::vector<std::string> SplitColons(const std::string& text)
-{
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t colon = text.find(':', from);
-        parts.push_back(text.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
-        if (colon == std::string::npos)
-            return parts;
-        from = colon + 1;
-    }
-}
+using Tools::ParseNumber;
+using Tools::ParseU32;
+using Tools::UsageError;
 
 std::optional<std::vector<unsigned char>> ReadFileBytes(const std::string& path)
 {
@@ -142,7 +110,7 @@ int RunImageWriter(const std::vector<std::string>& args, std::ostream& out, std:
             } else if (option == "--region") {
                 spec.regions.emplace_back().deviceWord = ParseU32(value());
             } else if (option == "--section") {
-                const auto parts = SplitColons(value());
+                const auto parts = Tools::Split(value(), ':');
                 if (parts.size() != 2)
                     throw UsageError("--section takes ADDRESS:FILE");
                 const auto bytes = ReadFileBytes(parts[1]);
@@ -151,7 +119,7 @@ int RunImageWriter(const std::vector<std::string>& args, std::ostream& out, std:
                 ImageRegionSpec& current = region();
                 current.sections.push_back({ParseU32(parts[0]), *bytes, {}, {}, {}});
             } else if (option == "--random-section") {
-                const auto parts = SplitColons(value());
+                const auto parts = Tools::Split(value(), ':');
                 if (parts.size() < 2 || parts.size() > 3)
                     throw UsageError("--random-section takes ADDRESS:LENGTH[:SEED]");
                 const uint64_t seed = parts.size() == 3 ? ParseNumber(parts[2]) : 1;

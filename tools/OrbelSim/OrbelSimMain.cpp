@@ -18,6 +18,7 @@
 
 #include "Platform/Midi/MidiBackendFactory.h"
 #include "Platform/Midi/VirtualHub.h"
+#include "tools/CommandLine/CommandLineParsing.h"
 #include "tools/OrbelSim/SimulatorBridgeRelay.h"
 #include "tools/OrbelSimulator/OrbelSimulator.h"
 
@@ -53,39 +54,11 @@ extern "C" void OnStopSignal(int)
     gStop.store(true);
 }
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using Tools::ParseNumber;
+using Tools::ParseU32;
+using Tools::Split;
+using Tools::UsageError;
 
-uint64_t ParseNumber(const std::string& text)
-{
-    uint64_t value = 0;
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char* first = text.data() + (hex ? 2 : 0);
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
-    if (error != std::errc() || end != last || first == last)
-        throw UsageError("not a number: \"" + text + "\"");
-    return value;
-}
-
-uint32_t ParseU32(const std::string& text)
-{
-    const uint64_t value = ParseNumber(text);
-    if (value > 0xFFFFFFFFu)
-        throw UsageError("number does not fit 32 bits: \"" + text + "\"");
-    return static_cast<uint32_t>(value);
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
-}
 
 std::array<uint8_t, 4> ParseVersion(const std::string& text)
 {
