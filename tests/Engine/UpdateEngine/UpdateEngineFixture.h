@@ -197,15 +197,16 @@ inline SimulatorFault DropQueryAnswer(uint32_t occurrence)
 
 // Each test: its own hive folder with a passing driver, its own hub and device layer with the
 // limits cut to a fortieth, the default center pumped by a test thread, and a new engine.
-class UpdateEngineTest : public ::testing::Test {
+// The world an engine test runs in: its own hive with a passing driver, hub and device layer
+// with the given limits, and the default ("application") center pumped by a test thread into
+// a recorder. Each suite adds its own engine.
+class EngineEnvironmentTest : public ::testing::Test {
 protected:
-    static constexpr double kScale = 0.025;
-
-    void SetUp() override
+    void StartEnvironment(const Platform::Timing& timing)
     {
         mRegistry = std::make_unique<ZQTest::TempRegistryFolder>();
         mRegistry->WriteMachine(DriverHive("6.1.0"));
-        mTiming = Platform::Timing().Scaled(kScale);
+        mTiming = timing;
         mHub = std::make_shared<Platform::Midi::VirtualHub>(mTiming);
         mSystem = std::make_shared<Platform::Midi::MidiSystem>(mHub, mTiming);
         Platform::Midi::MidiSystem::Install(mSystem);
@@ -221,6 +222,60 @@ protected:
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
+    }
+
+    // After the suite has released its engine.
+    void StopEnvironment()
+    {
+        mSimulators.clear();
+        mPumping.store(false);
+        if (mPump.joinable())
+            mPump.join();
+        if (mCenter)
+            (void)mCenter->Clear();
+        if (mRecorder)
+            (void)mRecorder->UnregisterForAllNotifications();
+        mRecorder = nullptr;
+        mCenter = nullptr;
+        Platform::Midi::MidiSystem::Install(nullptr);
+        mSystem.reset();
+        mHub.reset();
+        mRegistry.reset();
+    }
+
+    OrbelSimulator& AddDevice(const OrbelSimulatorOptions& options)
+    {
+        mSimulators.push_back(std::make_unique<OrbelSimulator>(mHub, options));
+        return *mSimulators.back();
+    }
+
+    // Waits until every notification posted so far has been delivered to the recorder.
+    std::vector<SeenNotification> Delivered(size_t expected)
+    {
+        EXPECT_TRUE(mRecorder->WaitForCount(expected));
+        // A few passes more, so that an unexpected extra one would show.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ZQTest::SHORT_WAIT_MS));
+        return mRecorder->Seen();
+    }
+
+    std::unique_ptr<ZQTest::TempRegistryFolder> mRegistry;
+    Platform::Timing mTiming;
+    std::shared_ptr<Platform::Midi::VirtualHub> mHub;
+    std::shared_ptr<Platform::Midi::MidiSystem> mSystem;
+    ZQ::NotificationCenterRCPtr mCenter;
+    ZQ::RCPtr<LEngineNotificationRecorder> mRecorder;
+    std::atomic<bool> mPumping{false};
+    std::thread mPump;
+    std::vector<std::unique_ptr<OrbelSimulator>> mSimulators;
+};
+
+class UpdateEngineTest : public EngineEnvironmentTest {
+protected:
+    static constexpr double kScale = 0.025;
+
+    void SetUp() override
+    {
+        StartEnvironment(Platform::Timing().Scaled(kScale));
         mEngine = TestEngineRCPtr(new LTestEngine(mTiming));
     }
 
@@ -231,27 +286,11 @@ protected:
             (void)mEngine->WaitForUpdateCompletion(ZQTest::WAIT_LIMIT_MS);
         }
         mEngine = nullptr;
-        mSimulators.clear();
-        mPumping.store(false);
-        mPump.join();
-        (void)mCenter->Clear();
-        (void)mRecorder->UnregisterForAllNotifications();
-        mRecorder = nullptr;
-        mCenter = nullptr;
-        Platform::Midi::MidiSystem::Install(nullptr);
-        mSystem.reset();
-        mHub.reset();
         for (const auto& file : mFiles) {
             std::error_code ignored;
             std::filesystem::remove(file, ignored);
         }
-        mRegistry.reset();
-    }
-
-    OrbelSimulator& AddDevice(const OrbelSimulatorOptions& options)
-    {
-        mSimulators.push_back(std::make_unique<OrbelSimulator>(mHub, options));
-        return *mSimulators.back();
+        StopEnvironment();
     }
 
     // Initialize, one definition per name, then FindDevices; the result of FindDevices.
@@ -265,15 +304,6 @@ protected:
         return mEngine->FindDevices();
     }
 
-    // Waits until every notification posted so far has been delivered to the recorder.
-    std::vector<SeenNotification> Delivered(size_t expected)
-    {
-        EXPECT_TRUE(mRecorder->WaitForCount(expected));
-        // A few passes more, so that an unexpected extra one would show.
-        std::this_thread::sleep_for(std::chrono::milliseconds(ZQTest::SHORT_WAIT_MS));
-        return mRecorder->Seen();
-    }
-
     // A file that exists for the test's life.
     ZQ::WString MakeFile(const std::string& name)
     {
@@ -283,15 +313,6 @@ protected:
         return W(path.string().c_str());
     }
 
-    std::unique_ptr<ZQTest::TempRegistryFolder> mRegistry;
-    Platform::Timing mTiming;
-    std::shared_ptr<Platform::Midi::VirtualHub> mHub;
-    std::shared_ptr<Platform::Midi::MidiSystem> mSystem;
-    ZQ::NotificationCenterRCPtr mCenter;
-    ZQ::RCPtr<LEngineNotificationRecorder> mRecorder;
-    std::atomic<bool> mPumping{false};
-    std::thread mPump;
-    std::vector<std::unique_ptr<OrbelSimulator>> mSimulators;
     std::vector<std::filesystem::path> mFiles;
     TestEngineRCPtr mEngine;
 };

@@ -64,7 +64,7 @@ inline size_t CountCompletions(const std::vector<SeenNotification>& seen, bool s
 // Each test: its own hive with a passing driver, hub and device layer with limits cut to 6 %
 // (the device query's tries shorter still, since the hub answers within milliseconds), the
 // default ("application") center pumped by a test thread, and a new engine.
-class UpdateTaskTestBase : public ::testing::Test {
+class UpdateTaskTestBase : public EngineTest::EngineEnvironmentTest {
 protected:
     static constexpr double kScale = 0.06;
 
@@ -78,24 +78,7 @@ protected:
 
     void SetUp() override
     {
-        mRegistry = std::make_unique<ZQTest::TempRegistryFolder>();
-        mRegistry->WriteMachine(DriverHive("6.1.0"));
-        mTiming = TestTiming();
-        mHub = std::make_shared<Platform::Midi::VirtualHub>(mTiming);
-        mSystem = std::make_shared<Platform::Midi::MidiSystem>(mHub, mTiming);
-        Platform::Midi::MidiSystem::Install(mSystem);
-        mCenter = ZQ::LNotificationCenterManager::GetDefaultNotificationCenter();
-        (void)mCenter->Clear();
-        mRecorder = ZQ::RCPtr<LEngineNotificationRecorder>(new LEngineNotificationRecorder());
-        for (const char16_t* name : LEngineNotificationRecorder::kNames)
-            ASSERT_NE(mRecorder->RegisterForNotification(mCenter, name, 0), 0u);
-        mPumping.store(true);
-        mPump = std::thread([this] {
-            while (mPumping.load()) {
-                (void)mCenter->ProcessNotifications(false);
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
+        StartEnvironment(TestTiming());
         (void)LUpdateEngine::Create(mEngine, mTiming);
         ASSERT_TRUE(mEngine);
     }
@@ -103,23 +86,12 @@ protected:
     void TearDown() override
     {
         mEngine = nullptr;
-        mSimulators.clear();
-        mPumping.store(false);
-        mPump.join();
-        (void)mCenter->Clear();
-        (void)mRecorder->UnregisterForAllNotifications();
-        mRecorder = nullptr;
-        mCenter = nullptr;
-        Platform::Midi::MidiSystem::Install(nullptr);
-        mSystem.reset();
-        mHub.reset();
-        mRegistry.reset();
+        StopEnvironment();
     }
 
     OrbelSimulator& AddDevice(const OrbelSimulatorOptions& options = DeviceOptions())
     {
-        mSimulators.push_back(std::make_unique<OrbelSimulator>(mHub, options));
-        return *mSimulators.back();
+        return EngineEnvironmentTest::AddDevice(options);
     }
     OrbelSimulator& Device() { return *mSimulators.front(); }
 
@@ -179,14 +151,6 @@ protected:
     // The completions with this success seen so far.
     size_t Completions(bool success) const { return CountCompletions(mRecorder->Seen(), success); }
 
-    // Waits until the notifications posted so far are delivered, and a little longer.
-    std::vector<SeenNotification> Delivered(size_t expected)
-    {
-        EXPECT_TRUE(mRecorder->WaitForCount(expected));
-        std::this_thread::sleep_for(std::chrono::milliseconds(ZQTest::SHORT_WAIT_MS));
-        return mRecorder->Seen();
-    }
-
     // Waits for the one completion of an update and returns every notification seen by then.
     std::vector<SeenNotification> UntilCompleted()
     {
@@ -198,15 +162,6 @@ protected:
         return mRecorder->Seen();
     }
 
-    std::unique_ptr<ZQTest::TempRegistryFolder> mRegistry;
-    Platform::Timing mTiming;
-    std::shared_ptr<Platform::Midi::VirtualHub> mHub;
-    std::shared_ptr<Platform::Midi::MidiSystem> mSystem;
-    ZQ::NotificationCenterRCPtr mCenter;
-    ZQ::RCPtr<LEngineNotificationRecorder> mRecorder;
-    std::atomic<bool> mPumping{false};
-    std::thread mPump;
-    std::vector<std::unique_ptr<OrbelSimulator>> mSimulators;
     ZQ::RCPtr<LUpdateEngine> mEngine;
 };
 
