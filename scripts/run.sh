@@ -10,7 +10,7 @@ scripts/setup.sh "$preset"
 
 build="build/$preset"
 updater="$build/Panel/FirmwareUpdater"
-sim="$build/tools/OrbelSim/orbel-sim"
+sim="$build/tools/OrbelSimulator/orbel-sim"
 writer="$build/tools/ImageWriter/orbel-image-writer"
 key_name="$(sed -n 's/^ORBEL_DRIVER_PRODUCT_CODE_KEY:[A-Z]*=//p' "$build/CMakeCache.txt")"
 

@@ -1,5 +1,5 @@
 // SimulatorBridgeRelay: port mirroring and byte forwarding between the local hub and the bridge.
-#include "tools/OrbelSim/SimulatorBridgeRelay.h"
+#include "tools/OrbelSimulator/SimulatorBridgeRelay.h"
 
 #include <set>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include <condition_variable>
 
-#include "PerformerFixture.h"
+#include "tests/Panel/Engine/PerformerFixture.h"
 #include "ZQFramework/Midi/MidiCaptureNotificationData.h"
 #include "ZQFramework/Midi/WinmmMidiComm.h"
 

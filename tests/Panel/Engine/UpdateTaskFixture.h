@@ -15,8 +15,8 @@
 
 #include "Panel/Engine/BootloaderMessages.h"
 #include "Panel/Engine/UpdateEngine.h"
-#include "tests/Engine/Performer/PerformerFixture.h"
-#include "tests/Engine/UpdateEngine/UpdateEngineFixture.h"
+#include "tests/Panel/Engine/PerformerFixture.h"
+#include "tests/Panel/Engine/UpdateEngineFixture.h"
 #include "tools/ImageWriter/FirmwareImageWriter.h"
 
 namespace UpdateTaskTest {

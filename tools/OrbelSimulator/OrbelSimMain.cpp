@@ -19,7 +19,7 @@
 #include "Platform/Midi/MidiBackendFactory.h"
 #include "Platform/Midi/VirtualHub.h"
 #include "tools/CommandLine/CommandLineParsing.h"
-#include "tools/OrbelSim/SimulatorBridgeRelay.h"
+#include "tools/OrbelSimulator/SimulatorBridgeRelay.h"
 #include "tools/OrbelSimulator/OrbelSimulator.h"
 
 namespace {
