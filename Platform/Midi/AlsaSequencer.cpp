@@ -46,32 +46,32 @@ public:
         uint64_t token;
     };
 
-    explicit Impl(const Timing& timing) : timing_(timing) {}
+    explicit Impl(const Timing& timing) : mTiming(timing) {}
 
     ~Impl()
     {
         {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
+            std::lock_guard lock(mMutex);
+            mStop = true;
         }
-        jobsChanged_.notify_all();
-        if (wakeWrite_ >= 0) {
+        mJobsChanged.notify_all();
+        if (mWakeWrite >= 0) {
             const uint8_t byte = 1;
-            (void)!::write(wakeWrite_, &byte, 1);
+            (void)!::write(mWakeWrite, &byte, 1);
         }
-        if (reader_.joinable()) {
-            reader_.join();
+        if (mReader.joinable()) {
+            mReader.join();
         }
-        if (writer_.joinable()) {
-            writer_.join();
+        if (mWriter.joinable()) {
+            mWriter.join();
         }
-        for (auto& [device, decoder] : decoders_) {
+        for (auto& [device, decoder] : mDecoders) {
             snd_midi_event_free(decoder);
         }
-        if (seq_ != nullptr) {
-            snd_seq_close(seq_);
+        if (mSeq != nullptr) {
+            snd_seq_close(mSeq);
         }
-        for (int fd : {wakeRead_, wakeWrite_}) {
+        for (int fd : {mWakeRead, mWakeWrite}) {
             if (fd >= 0) {
                 ::close(fd);
             }
@@ -80,22 +80,22 @@ public:
 
     bool Start()
     {
-        if (snd_seq_open(&seq_, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
-            seq_ = nullptr;
+        if (snd_seq_open(&mSeq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
+            mSeq = nullptr;
             return false;
         }
-        snd_seq_set_client_name(seq_, "Orbel Updater");
-        ownClient_ = snd_seq_client_id(seq_);
-        ownPort_ = snd_seq_create_simple_port(
-            seq_, "Orbel Updater",
+        snd_seq_set_client_name(mSeq, "Orbel Updater");
+        mOwnClient = snd_seq_client_id(mSeq);
+        mOwnPort = snd_seq_create_simple_port(
+            mSeq, "Orbel Updater",
             SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
             SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-        if (ownPort_ < 0) {
-            std::fprintf(stderr, "midi alsa: creating our port failed: %s\n", snd_strerror(ownPort_));
+        if (mOwnPort < 0) {
+            std::fprintf(stderr, "midi alsa: creating our port failed: %s\n", snd_strerror(mOwnPort));
             return false;
         }
         // Port and client exits arrive from the announce port.
-        if (const int r = snd_seq_connect_from(seq_, ownPort_, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+        if (const int r = snd_seq_connect_from(mSeq, mOwnPort, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
             r < 0) {
             std::fprintf(stderr, "midi alsa: subscribing to announcements failed: %s\n", snd_strerror(r));
         }
@@ -103,10 +103,10 @@ public:
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
             return false;
         }
-        wakeRead_ = pipeFds[0];
-        wakeWrite_ = pipeFds[1];
-        reader_ = std::thread([this] { ReadLoop(); });
-        writer_ = std::thread([this] { WriteLoop(); });
+        mWakeRead = pipeFds[0];
+        mWakeWrite = pipeFds[1];
+        mReader = std::thread([this] { ReadLoop(); });
+        mWriter = std::thread([this] { WriteLoop(); });
         return true;
     }
 
@@ -117,21 +117,21 @@ public:
                                         ? SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ
                                         : SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
         std::vector<Listed> out;
-        std::lock_guard lock(seqMutex_);
+        std::lock_guard lock(mSeqMutex);
         snd_seq_client_info_t* client;
         snd_seq_port_info_t* port;
         snd_seq_client_info_alloca(&client);
         snd_seq_port_info_alloca(&port);
         snd_seq_client_info_set_client(client, -1);
-        while (snd_seq_query_next_client(seq_, client) >= 0) {
+        while (snd_seq_query_next_client(mSeq, client) >= 0) {
             const int id = snd_seq_client_info_get_client(client);
-            if (id == ownClient_ || id == SND_SEQ_CLIENT_SYSTEM) {
+            if (id == mOwnClient || id == SND_SEQ_CLIENT_SYSTEM) {
                 continue;
             }
             std::vector<std::pair<int, std::string>> ports;
             snd_seq_port_info_set_client(port, id);
             snd_seq_port_info_set_port(port, -1);
-            while (snd_seq_query_next_port(seq_, port) >= 0) {
+            while (snd_seq_query_next_port(mSeq, port) >= 0) {
                 const unsigned int caps = snd_seq_port_info_get_capability(port);
                 if ((caps & wanted) == wanted && (caps & SND_SEQ_PORT_CAP_NO_EXPORT) == 0) {
                     ports.emplace_back(snd_seq_port_info_get_port(port), snd_seq_port_info_get_name(port));
@@ -149,23 +149,23 @@ public:
 
     DeviceId IdOf(Direction direction, PortAddress address)
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         auto key = std::make_pair(direction, address);
-        auto it = ids_.find(key);
-        if (it != ids_.end()) {
+        auto it = mIds.find(key);
+        if (it != mIds.end()) {
             return it->second;
         }
-        const DeviceId id = ++lastId_;
-        ids_.emplace(key, id);
-        addresses_.emplace(id, key);
+        const DeviceId id = ++mLastId;
+        mIds.emplace(key, id);
+        mAddresses.emplace(id, key);
         return id;
     }
 
     bool AddressOf(DeviceId device, Direction direction, PortAddress& out)
     {
-        std::lock_guard lock(mutex_);
-        auto it = addresses_.find(device);
-        if (it == addresses_.end() || it->second.first != direction) {
+        std::lock_guard lock(mMutex);
+        auto it = mAddresses.find(device);
+        if (it == mAddresses.end() || it->second.first != direction) {
             return false;
         }
         out = it->second.second;
@@ -175,9 +175,9 @@ public:
     template <typename Call>
     void Notify(Call&& call)
     {
-        std::lock_guard lock(listenerMutex_);
-        if (listener_ != nullptr) {
-            call(*listener_);
+        std::lock_guard lock(mListenerMutex);
+        if (mListener != nullptr) {
+            call(*mListener);
         }
     }
 
@@ -185,12 +185,12 @@ public:
     {
         std::vector<pollfd> fds;
         {
-            std::lock_guard lock(seqMutex_);
-            const int n = snd_seq_poll_descriptors_count(seq_, POLLIN);
+            std::lock_guard lock(mSeqMutex);
+            const int n = snd_seq_poll_descriptors_count(mSeq, POLLIN);
             fds.resize(static_cast<size_t>(n));
-            snd_seq_poll_descriptors(seq_, fds.data(), static_cast<unsigned int>(n), POLLIN);
+            snd_seq_poll_descriptors(mSeq, fds.data(), static_cast<unsigned int>(n), POLLIN);
         }
-        fds.push_back({wakeRead_, POLLIN, 0});
+        fds.push_back({mWakeRead, POLLIN, 0});
         for (;;) {
             if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
                 std::fprintf(stderr, "midi alsa: poll failed\n");
@@ -203,8 +203,8 @@ public:
                 snd_seq_event_t* event = nullptr;
                 int r = 0;
                 {
-                    std::lock_guard lock(seqMutex_);
-                    r = snd_seq_event_input(seq_, &event);
+                    std::lock_guard lock(mSeqMutex);
+                    r = snd_seq_event_input(mSeq, &event);
                 }
                 if (r < 0 || event == nullptr) {
                     break;  // -EAGAIN: drained; -ENOSPC: overrun, the lost events cannot be recovered
@@ -227,9 +227,9 @@ public:
         }
         DeviceId device = 0;
         {
-            std::lock_guard lock(mutex_);
-            auto it = ids_.find({Direction::Input, source});
-            if (it == ids_.end()) {
+            std::lock_guard lock(mMutex);
+            auto it = mIds.find({Direction::Input, source});
+            if (it == mIds.end()) {
                 return;
             }
             device = it->second;
@@ -242,8 +242,8 @@ public:
         unsigned char bytes[16];
         long n = 0;
         {
-            std::lock_guard lock(mutex_);
-            snd_midi_event_t*& decoder = decoders_[device];
+            std::lock_guard lock(mMutex);
+            snd_midi_event_t*& decoder = mDecoders[device];
             if (decoder == nullptr && snd_midi_event_new(sizeof bytes, &decoder) < 0) {
                 decoder = nullptr;
                 return;
@@ -261,12 +261,12 @@ public:
     {
         std::vector<std::pair<Direction, DeviceId>> gone;
         {
-            std::lock_guard lock(mutex_);
-            for (auto it = ids_.begin(); it != ids_.end();) {
+            std::lock_guard lock(mMutex);
+            for (auto it = mIds.begin(); it != mIds.end();) {
                 if (matches(it->first.second)) {
                     gone.emplace_back(it->first.first, it->second);
-                    addresses_.erase(it->second);
-                    it = ids_.erase(it);
+                    mAddresses.erase(it->second);
+                    it = mIds.erase(it);
                 } else {
                     ++it;
                 }
@@ -279,24 +279,24 @@ public:
 
     MidiResult Output(snd_seq_event_t& event, PortAddress address)
     {
-        snd_seq_ev_set_source(&event, ownPort_);
+        snd_seq_ev_set_source(&event, mOwnPort);
         snd_seq_ev_set_dest(&event, address.client, address.port);
         snd_seq_ev_set_direct(&event);
-        std::lock_guard lock(seqMutex_);
-        const int r = snd_seq_event_output_direct(seq_, &event);
+        std::lock_guard lock(mSeqMutex);
+        const int r = snd_seq_event_output_direct(mSeq, &event);
         return r < 0 ? (r == -EAGAIN ? MidiError : MidiNoDriver) : MidiOk;
     }
 
     void WriteLoop()
     {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(mMutex);
         for (;;) {
-            jobsChanged_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-            if (stop_) {
+            mJobsChanged.wait(lock, [this] { return mStop || !mJobs.empty(); });
+            if (mStop) {
                 return;
             }
-            LongJob job = std::move(jobs_.front());
-            jobs_.pop_front();
+            LongJob job = std::move(mJobs.front());
+            mJobs.pop_front();
             lock.unlock();
             const bool sent = SendInChunks(job);
             lock.lock();
@@ -311,7 +311,7 @@ public:
     // Sends the chunks, retrying a full buffer until the drain limit; true when all left.
     bool SendInChunks(LongJob& job)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timing_.midiOutputDrain;
+        const auto deadline = std::chrono::steady_clock::now() + mTiming.midiOutputDrain;
         for (size_t offset = 0; offset < job.bytes.size();) {
             const size_t n = std::min(kSysExChunk, job.bytes.size() - offset);
             snd_seq_event_t event;
@@ -329,31 +329,31 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the kernel buffer is full
         }
-        std::lock_guard lock(seqMutex_);
-        snd_seq_drain_output(seq_);
+        std::lock_guard lock(mSeqMutex);
+        snd_seq_drain_output(mSeq);
         return true;
     }
 
-    Timing timing_;
-    snd_seq_t* seq_ = nullptr;
-    int ownClient_ = -1;
-    int ownPort_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::mutex seqMutex_;  // the sequencer handle is not thread-safe
-    std::mutex mutex_;
-    std::condition_variable jobsChanged_;
-    std::deque<LongJob> jobs_;
-    std::map<std::pair<Direction, PortAddress>, DeviceId> ids_;
-    std::map<DeviceId, std::pair<Direction, PortAddress>> addresses_;
-    std::map<DeviceId, int> inputOpens_;
-    std::map<DeviceId, snd_midi_event_t*> decoders_;
-    DeviceId lastId_ = 0;
-    bool stop_ = false;
-    std::mutex listenerMutex_;
-    MidiBackendListener* listener_ = nullptr;
-    std::thread reader_;
-    std::thread writer_;
+    Timing mTiming;
+    snd_seq_t* mSeq = nullptr;
+    int mOwnClient = -1;
+    int mOwnPort = -1;
+    int mWakeRead = -1;
+    int mWakeWrite = -1;
+    std::mutex mSeqMutex;  // the sequencer handle is not thread-safe
+    std::mutex mMutex;
+    std::condition_variable mJobsChanged;
+    std::deque<LongJob> mJobs;
+    std::map<std::pair<Direction, PortAddress>, DeviceId> mIds;
+    std::map<DeviceId, std::pair<Direction, PortAddress>> mAddresses;
+    std::map<DeviceId, int> mInputOpens;
+    std::map<DeviceId, snd_midi_event_t*> mDecoders;
+    DeviceId mLastId = 0;
+    bool mStop = false;
+    std::mutex mListenerMutex;
+    MidiBackendListener* mListener = nullptr;
+    std::thread mReader;
+    std::thread mWriter;
 };
 
 std::string AlsaSequencer::DeviceName(std::string_view client, std::string_view port, int portsInDirection)
@@ -373,28 +373,28 @@ std::shared_ptr<AlsaSequencer> AlsaSequencer::Open(const Timing& timing)
     return std::shared_ptr<AlsaSequencer>(new AlsaSequencer(std::move(impl)));
 }
 
-AlsaSequencer::AlsaSequencer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AlsaSequencer::AlsaSequencer(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
 
 AlsaSequencer::~AlsaSequencer() = default;
 
 void AlsaSequencer::SetListener(MidiBackendListener* listener)
 {
-    std::lock_guard lock(impl_->listenerMutex_);
-    impl_->listener_ = listener;
+    std::lock_guard lock(mImpl->mListenerMutex);
+    mImpl->mListener = listener;
 }
 
 uint32_t AlsaSequencer::DeviceCount(Direction direction)
 {
-    return static_cast<uint32_t>(impl_->List(direction).size());
+    return static_cast<uint32_t>(mImpl->List(direction).size());
 }
 
 MidiResult AlsaSequencer::Describe(Direction direction, uint32_t index, DeviceDescription& out)
 {
-    const std::vector<Listed> listed = impl_->List(direction);
+    const std::vector<Listed> listed = mImpl->List(direction);
     if (index >= listed.size()) {
         return MidiBadDeviceId;
     }
-    out.id = impl_->IdOf(direction, listed[index].address);
+    out.id = mImpl->IdOf(direction, listed[index].address);
     out.name = listed[index].name;
     out.exclusive = false;
     return MidiOk;
@@ -403,28 +403,28 @@ MidiResult AlsaSequencer::Describe(Direction direction, uint32_t index, DeviceDe
 MidiResult AlsaSequencer::Open(Direction direction, DeviceId device)
 {
     PortAddress address;
-    if (!impl_->AddressOf(device, direction, address)) {
+    if (!mImpl->AddressOf(device, direction, address)) {
         return MidiNoDriver;
     }
     if (direction == Direction::Output) {
         return MidiOk;
     }
     {
-        std::lock_guard lock(impl_->mutex_);
-        if (impl_->inputOpens_[device]++ > 0) {
+        std::lock_guard lock(mImpl->mMutex);
+        if (mImpl->mInputOpens[device]++ > 0) {
             return MidiOk;
         }
     }
     int r = 0;
     {
-        std::lock_guard lock(impl_->seqMutex_);
-        r = snd_seq_connect_from(impl_->seq_, impl_->ownPort_, address.client, address.port);
+        std::lock_guard lock(mImpl->mSeqMutex);
+        r = snd_seq_connect_from(mImpl->mSeq, mImpl->mOwnPort, address.client, address.port);
     }
     if (r < 0) {
         std::fprintf(stderr, "midi alsa: subscribing to %d:%d failed: %s\n", address.client, address.port,
                      snd_strerror(r));
-        std::lock_guard lock(impl_->mutex_);
-        impl_->inputOpens_.erase(device);
+        std::lock_guard lock(mImpl->mMutex);
+        mImpl->mInputOpens.erase(device);
         return MidiNoDriver;
     }
     return MidiOk;
@@ -436,24 +436,24 @@ void AlsaSequencer::Close(Direction direction, DeviceId device)
         return;
     }
     {
-        std::lock_guard lock(impl_->mutex_);
-        auto it = impl_->inputOpens_.find(device);
-        if (it == impl_->inputOpens_.end() || --it->second > 0) {
+        std::lock_guard lock(mImpl->mMutex);
+        auto it = mImpl->mInputOpens.find(device);
+        if (it == mImpl->mInputOpens.end() || --it->second > 0) {
             return;
         }
-        impl_->inputOpens_.erase(it);
+        mImpl->mInputOpens.erase(it);
     }
     PortAddress address;
-    if (impl_->AddressOf(device, direction, address)) {
-        std::lock_guard lock(impl_->seqMutex_);
-        snd_seq_disconnect_from(impl_->seq_, impl_->ownPort_, address.client, address.port);
+    if (mImpl->AddressOf(device, direction, address)) {
+        std::lock_guard lock(mImpl->mSeqMutex);
+        snd_seq_disconnect_from(mImpl->mSeq, mImpl->mOwnPort, address.client, address.port);
     }
 }
 
 MidiResult AlsaSequencer::SendShort(DeviceId device, const uint8_t* bytes, size_t count)
 {
     PortAddress address;
-    if (!impl_->AddressOf(device, Direction::Output, address)) {
+    if (!mImpl->AddressOf(device, Direction::Output, address)) {
         return MidiNoDriver;
     }
     snd_midi_event_t* encoder = nullptr;
@@ -467,25 +467,25 @@ MidiResult AlsaSequencer::SendShort(DeviceId device, const uint8_t* bytes, size_
     if (used <= 0 || event.type == SND_SEQ_EVENT_NONE) {
         return MidiInvalidParam;
     }
-    return impl_->Output(event, address);
+    return mImpl->Output(event, address);
 }
 
 MidiResult AlsaSequencer::SendLong(DeviceId device, const uint8_t* bytes, size_t count, uint64_t token)
 {
     PortAddress address;
-    if (!impl_->AddressOf(device, Direction::Output, address)) {
+    if (!mImpl->AddressOf(device, Direction::Output, address)) {
         return MidiNoDriver;
     }
-    std::lock_guard lock(impl_->mutex_);
-    impl_->jobs_.push_back({device, address, std::vector<uint8_t>(bytes, bytes + count), token});
-    impl_->jobsChanged_.notify_all();
+    std::lock_guard lock(mImpl->mMutex);
+    mImpl->mJobs.push_back({device, address, std::vector<uint8_t>(bytes, bytes + count), token});
+    mImpl->mJobsChanged.notify_all();
     return MidiOk;
 }
 
 void AlsaSequencer::ResetOutput(DeviceId device)
 {
-    std::lock_guard lock(impl_->mutex_);
-    auto& jobs = impl_->jobs_;
+    std::lock_guard lock(mImpl->mMutex);
+    auto& jobs = mImpl->mJobs;
     jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [device](const Impl::LongJob& j) { return j.device == device; }),
                jobs.end());
 }

@@ -38,7 +38,7 @@ public:
 private:
     class Impl;
     explicit AlsaSequencer(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> mImpl;
 };
 
 }  // namespace Platform::Midi

@@ -19,25 +19,25 @@ namespace Platform::Midi {
 
 class BridgeClient::Impl {
 public:
-    explicit Impl(const Timing& timing) : timing_(timing) {}
+    explicit Impl(const Timing& timing) : mTiming(timing) {}
 
     ~Impl()
     {
-        if (fd_ >= 0) {
-            ::shutdown(fd_, SHUT_RDWR);
+        if (mFd >= 0) {
+            ::shutdown(mFd, SHUT_RDWR);
         }
-        if (reader_.joinable()) {
-            reader_.join();
+        if (mReader.joinable()) {
+            mReader.join();
         }
-        if (fd_ >= 0) {
-            ::close(fd_);
+        if (mFd >= 0) {
+            ::close(mFd);
         }
     }
 
     bool Write(const BridgeFrame& frame)
     {
-        std::lock_guard lock(writeMutex_);
-        return fd_ >= 0 && frame.Write(fd_);
+        std::lock_guard lock(mWriteMutex);
+        return mFd >= 0 && frame.Write(mFd);
     }
 
     MidiResult Connect(const std::string& path)
@@ -49,7 +49,7 @@ public:
             return MidiInvalidParam;
         }
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        const auto deadline = std::chrono::steady_clock::now() + timing_.midiBridgeAnswer;
+        const auto deadline = std::chrono::steady_clock::now() + mTiming.midiBridgeAnswer;
         for (;;) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (fd < 0) {
@@ -57,7 +57,7 @@ public:
                 return MidiError;
             }
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-                fd_ = fd;
+                mFd = fd;
                 break;
             }
             const int error = errno;
@@ -68,22 +68,22 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the host is not serving yet
         }
-        if (!BridgeFrame(BridgeFrame::Hello).PutU32(BridgeFrame::kVersion).Write(fd_)) {
+        if (!BridgeFrame(BridgeFrame::Hello).PutU32(BridgeFrame::kVersion).Write(mFd)) {
             return MidiError;
         }
         BridgeFrame welcome;
-        if (!BridgeFrame::Read(fd_, welcome) || welcome.GetType() != BridgeFrame::Welcome) {
+        if (!BridgeFrame::Read(mFd, welcome) || welcome.GetType() != BridgeFrame::Welcome) {
             std::fprintf(stderr, "midi bridge: host \"%s\" did not welcome us\n", path.c_str());
             return MidiError;
         }
-        reader_ = std::thread([this] { Read(); });
+        mReader = std::thread([this] { Read(); });
         return MidiOk;
     }
 
     void Read()
     {
         BridgeFrame frame;
-        while (BridgeFrame::Read(fd_, frame)) {
+        while (BridgeFrame::Read(mFd, frame)) {
             BridgeFrame::Reader reader(frame.Payload());
             uint32_t port = 0;
             if (!reader.U32(port)) {
@@ -94,19 +94,19 @@ public:
                 if (!reader.U32(result)) {
                     break;
                 }
-                std::lock_guard lock(mutex_);
-                answers_[port] = static_cast<MidiResult>(result);
-                changed_.notify_all();
+                std::lock_guard lock(mMutex);
+                mAnswers[port] = static_cast<MidiResult>(result);
+                mChanged.notify_all();
             } else if (frame.GetType() == BridgeFrame::HostMessage) {
                 const auto rest = reader.Rest();
                 std::vector<uint8_t> message(rest.begin(), rest.end());
                 Handler handler;
                 {
-                    std::lock_guard lock(mutex_);
-                    handler = handler_;
+                    std::lock_guard lock(mMutex);
+                    handler = mHandler;
                     if (!handler) {
-                        messages_.emplace_back(port, std::move(message));
-                        changed_.notify_all();
+                        mMessages.emplace_back(port, std::move(message));
+                        mChanged.notify_all();
                     }
                 }
                 if (handler) {
@@ -116,50 +116,50 @@ public:
                 break;
             }
         }
-        std::lock_guard lock(mutex_);
-        disconnected_ = true;
-        changed_.notify_all();
+        std::lock_guard lock(mMutex);
+        mDisconnected = true;
+        mChanged.notify_all();
     }
 
-    Timing timing_;
-    int fd_ = -1;
-    std::mutex writeMutex_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<uint32_t, MidiResult> answers_;
-    std::deque<std::pair<uint32_t, std::vector<uint8_t>>> messages_;
-    Handler handler_;
-    bool disconnected_ = false;
-    uint32_t nextPort_ = 0;
-    std::thread reader_;
+    Timing mTiming;
+    int mFd = -1;
+    std::mutex mWriteMutex;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::map<uint32_t, MidiResult> mAnswers;
+    std::deque<std::pair<uint32_t, std::vector<uint8_t>>> mMessages;
+    Handler mHandler;
+    bool mDisconnected = false;
+    uint32_t mNextPort = 0;
+    std::thread mReader;
 };
 
-BridgeClient::BridgeClient(const Timing& timing) : impl_(std::make_unique<Impl>(timing)) {}
+BridgeClient::BridgeClient(const Timing& timing) : mImpl(std::make_unique<Impl>(timing)) {}
 
 BridgeClient::~BridgeClient() = default;
 
-MidiResult BridgeClient::Connect(const std::string& path) { return impl_->Connect(path); }
+MidiResult BridgeClient::Connect(const std::string& path) { return mImpl->Connect(path); }
 
 std::optional<uint32_t> BridgeClient::AddPort(Direction direction, const std::string& name, bool exclusive)
 {
     uint32_t port = 0;
     {
-        std::lock_guard lock(impl_->mutex_);
-        port = ++impl_->nextPort_;
+        std::lock_guard lock(mImpl->mMutex);
+        port = ++mImpl->mNextPort;
     }
     BridgeFrame frame(BridgeFrame::AddPort);
     frame.PutU32(port).PutU8(direction == Direction::Input ? 0 : 1).PutU8(exclusive ? 1 : 0).PutText(name);
-    if (!impl_->Write(frame)) {
+    if (!mImpl->Write(frame)) {
         return std::nullopt;
     }
-    std::unique_lock lock(impl_->mutex_);
-    if (!impl_->changed_.wait_for(lock, impl_->timing_.midiBridgeAnswer,
-                                  [&] { return impl_->answers_.count(port) != 0 || impl_->disconnected_; })) {
+    std::unique_lock lock(mImpl->mMutex);
+    if (!mImpl->mChanged.wait_for(lock, mImpl->mTiming.midiBridgeAnswer,
+                                  [&] { return mImpl->mAnswers.count(port) != 0 || mImpl->mDisconnected; })) {
         std::fprintf(stderr, "midi bridge: no answer for port %u \"%s\"\n", port, name.c_str());
         return std::nullopt;
     }
-    auto it = impl_->answers_.find(port);
-    if (it == impl_->answers_.end() || it->second != MidiOk) {
+    auto it = mImpl->mAnswers.find(port);
+    if (it == mImpl->mAnswers.end() || it->second != MidiOk) {
         return std::nullopt;
     }
     return port;
@@ -167,38 +167,38 @@ std::optional<uint32_t> BridgeClient::AddPort(Direction direction, const std::st
 
 MidiResult BridgeClient::RemovePort(uint32_t port)
 {
-    return impl_->Write(BridgeFrame(BridgeFrame::RemovePort).PutU32(port)) ? MidiOk : MidiNoDriver;
+    return mImpl->Write(BridgeFrame(BridgeFrame::RemovePort).PutU32(port)) ? MidiOk : MidiNoDriver;
 }
 
 MidiResult BridgeClient::Send(uint32_t port, const uint8_t* bytes, size_t count)
 {
-    return impl_->Write(BridgeFrame(BridgeFrame::DeviceBytes).PutU32(port).PutBytes(bytes, count)) ? MidiOk
+    return mImpl->Write(BridgeFrame(BridgeFrame::DeviceBytes).PutU32(port).PutBytes(bytes, count)) ? MidiOk
                                                                                                     : MidiNoDriver;
 }
 
 void BridgeClient::SetHandler(Handler handler)
 {
-    std::lock_guard lock(impl_->mutex_);
-    impl_->handler_ = std::move(handler);
+    std::lock_guard lock(mImpl->mMutex);
+    mImpl->mHandler = std::move(handler);
 }
 
 bool BridgeClient::NextMessage(uint32_t& port, std::vector<uint8_t>& message, std::chrono::milliseconds limit)
 {
-    std::unique_lock lock(impl_->mutex_);
-    if (!impl_->changed_.wait_for(lock, limit, [&] { return !impl_->messages_.empty() || impl_->disconnected_; }) ||
-        impl_->messages_.empty()) {
+    std::unique_lock lock(mImpl->mMutex);
+    if (!mImpl->mChanged.wait_for(lock, limit, [&] { return !mImpl->mMessages.empty() || mImpl->mDisconnected; }) ||
+        mImpl->mMessages.empty()) {
         return false;
     }
-    port = impl_->messages_.front().first;
-    message = std::move(impl_->messages_.front().second);
-    impl_->messages_.pop_front();
+    port = mImpl->mMessages.front().first;
+    message = std::move(mImpl->mMessages.front().second);
+    mImpl->mMessages.pop_front();
     return true;
 }
 
 bool BridgeClient::WaitDisconnected(std::chrono::milliseconds limit)
 {
-    std::unique_lock lock(impl_->mutex_);
-    return impl_->changed_.wait_for(lock, limit, [&] { return impl_->disconnected_; });
+    std::unique_lock lock(mImpl->mMutex);
+    return mImpl->mChanged.wait_for(lock, limit, [&] { return mImpl->mDisconnected; });
 }
 
 }  // namespace Platform::Midi

@@ -31,48 +31,48 @@ bool ReadExactly(int fd, uint8_t* out, size_t count)
 
 bool BridgeFrame::Reader::U8(uint8_t& value)
 {
-    if (size_ - pos_ < 1) {
+    if (mSize - mPos < 1) {
         return false;
     }
-    value = data_[pos_++];
+    value = mData[mPos++];
     return true;
 }
 
 bool BridgeFrame::Reader::U32(uint32_t& value)
 {
-    if (size_ - pos_ < 4) {
+    if (mSize - mPos < 4) {
         return false;
     }
-    value = uint32_t{data_[pos_]} | (uint32_t{data_[pos_ + 1]} << 8) | (uint32_t{data_[pos_ + 2]} << 16) |
-            (uint32_t{data_[pos_ + 3]} << 24);
-    pos_ += 4;
+    value = uint32_t{mData[mPos]} | (uint32_t{mData[mPos + 1]} << 8) | (uint32_t{mData[mPos + 2]} << 16) |
+            (uint32_t{mData[mPos + 3]} << 24);
+    mPos += 4;
     return true;
 }
 
 std::span<const uint8_t> BridgeFrame::Reader::Rest()
 {
-    std::span<const uint8_t> rest(data_ + pos_, size_ - pos_);
-    pos_ = size_;
+    std::span<const uint8_t> rest(mData + mPos, mSize - mPos);
+    mPos = mSize;
     return rest;
 }
 
 BridgeFrame& BridgeFrame::PutU8(uint8_t value)
 {
-    payload_.push_back(value);
+    mPayload.push_back(value);
     return *this;
 }
 
 BridgeFrame& BridgeFrame::PutU32(uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8) {
-        payload_.push_back(static_cast<uint8_t>(value >> shift));
+        mPayload.push_back(static_cast<uint8_t>(value >> shift));
     }
     return *this;
 }
 
 BridgeFrame& BridgeFrame::PutBytes(const uint8_t* bytes, size_t count)
 {
-    payload_.insert(payload_.end(), bytes, bytes + count);
+    mPayload.insert(mPayload.end(), bytes, bytes + count);
     return *this;
 }
 
@@ -83,7 +83,7 @@ BridgeFrame& BridgeFrame::PutText(std::string_view text)
 
 bool BridgeFrame::Write(int fd) const
 {
-    const size_t length = payload_.size() + 1;
+    const size_t length = mPayload.size() + 1;
     if (length > kMaxLength) {
         return false;
     }
@@ -92,8 +92,8 @@ bool BridgeFrame::Write(int fd) const
     for (int shift = 0; shift < 32; shift += 8) {
         wire.push_back(static_cast<uint8_t>(length >> shift));
     }
-    wire.push_back(type_);
-    wire.insert(wire.end(), payload_.begin(), payload_.end());
+    wire.push_back(mType);
+    wire.insert(wire.end(), mPayload.begin(), mPayload.end());
     const uint8_t* p = wire.data();
     size_t left = wire.size();
     while (left > 0) {
@@ -121,11 +121,11 @@ bool BridgeFrame::Read(int fd, BridgeFrame& out)
     if (length < 1 || length > kMaxLength) {
         return false;
     }
-    if (!ReadExactly(fd, &out.type_, 1)) {
+    if (!ReadExactly(fd, &out.mType, 1)) {
         return false;
     }
-    out.payload_.resize(length - 1);
-    return ReadExactly(fd, out.payload_.data(), out.payload_.size());
+    out.mPayload.resize(length - 1);
+    return ReadExactly(fd, out.mPayload.data(), out.mPayload.size());
 }
 
 }  // namespace Platform::Midi

@@ -47,23 +47,23 @@ public:
     // Bounds-checked reading of a payload: every read fails once past the end.
     class Reader {
     public:
-        explicit Reader(const std::vector<uint8_t>& payload) : data_(payload.data()), size_(payload.size()) {}
+        explicit Reader(const std::vector<uint8_t>& payload) : mData(payload.data()), mSize(payload.size()) {}
         bool U8(uint8_t& value);
         bool U32(uint32_t& value);
         // Everything not read yet.
         std::span<const uint8_t> Rest();
 
     private:
-        const uint8_t* data_;
-        size_t size_;
-        size_t pos_ = 0;
+        const uint8_t* mData;
+        size_t mSize;
+        size_t mPos = 0;
     };
 
     BridgeFrame() = default;
-    explicit BridgeFrame(Type type) : type_(type) {}
+    explicit BridgeFrame(Type type) : mType(type) {}
 
-    uint8_t GetType() const { return type_; }
-    const std::vector<uint8_t>& Payload() const { return payload_; }
+    uint8_t GetType() const { return mType; }
+    const std::vector<uint8_t>& Payload() const { return mPayload; }
 
     BridgeFrame& PutU8(uint8_t value);
     BridgeFrame& PutU32(uint32_t value);
@@ -75,8 +75,8 @@ public:
     static bool Read(int fd, BridgeFrame& out);
 
 private:
-    uint8_t type_ = 0;
-    std::vector<uint8_t> payload_;
+    uint8_t mType = 0;
+    std::vector<uint8_t> mPayload;
 };
 
 }  // namespace Platform::Midi

@@ -39,19 +39,19 @@ struct Connection {
 
 class BridgeServer::Impl {
 public:
-    Impl(VirtualHub& hub, const Timing& timing) : hub_(hub), timing_(timing) {}
+    Impl(VirtualHub& hub, const Timing& timing) : mHub(hub), mTiming(timing) {}
 
     ~Impl()
     {
-        if (accepter_.joinable()) {
+        if (mAccepter.joinable()) {
             const uint8_t byte = 1;
-            (void)!::write(wakeWrite_, &byte, 1);
-            accepter_.join();
+            (void)!::write(mWakeWrite, &byte, 1);
+            mAccepter.join();
         }
         std::vector<std::shared_ptr<Connection>> connections;
         {
-            std::lock_guard lock(mutex_);
-            connections.swap(connections_);
+            std::lock_guard lock(mMutex);
+            connections.swap(mConnections);
         }
         for (auto& c : connections) {
             {
@@ -60,25 +60,25 @@ public:
             }
             c->reader.join();
         }
-        for (int fd : {listenFd_, wakeRead_, wakeWrite_}) {
+        for (int fd : {mListenFd, mWakeRead, mWakeWrite}) {
             if (fd >= 0) {
                 ::close(fd);
             }
         }
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
+        if (!mPath.empty()) {
+            ::unlink(mPath.c_str());
         }
     }
 
     MidiResult Fail(const char* step)
     {
-        std::fprintf(stderr, "midi bridge: %s of \"%s\" failed: %s\n", step, path_.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "midi bridge: %s of \"%s\" failed: %s\n", step, mPath.c_str(), std::strerror(errno));
         return MidiError;
     }
 
     MidiResult Listen(const std::string& path)
     {
-        path_ = path;
+        mPath = path;
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.empty() || path.size() >= sizeof address.sun_path) {
@@ -90,27 +90,27 @@ public:
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
             return Fail("wake pipe");
         }
-        wakeRead_ = pipeFds[0];
-        wakeWrite_ = pipeFds[1];
-        listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listenFd_ < 0) {
+        mWakeRead = pipeFds[0];
+        mWakeWrite = pipeFds[1];
+        mListenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (mListenFd < 0) {
             return Fail("socket");
         }
         ::unlink(path.c_str());  // a file left by an earlier run
-        if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (::bind(mListenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             return Fail("bind");
         }
-        if (::listen(listenFd_, 8) != 0) {
+        if (::listen(mListenFd, 8) != 0) {
             return Fail("listen");
         }
-        accepter_ = std::thread([this] { Accept(); });
+        mAccepter = std::thread([this] { Accept(); });
         return MidiOk;
     }
 
     void Accept()
     {
         for (;;) {
-            pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+            pollfd fds[2] = {{mListenFd, POLLIN, 0}, {mWakeRead, POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -121,15 +121,15 @@ public:
             if (fds[1].revents != 0) {
                 return;
             }
-            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int fd = ::accept4(mListenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) {
                 continue;
             }
             auto connection = std::make_shared<Connection>();
             connection->fd = fd;
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(mMutex);
             connection->reader = std::thread([this, connection] { Serve(connection); });
-            connections_.push_back(connection);
+            mConnections.push_back(connection);
         }
     }
 
@@ -152,7 +152,7 @@ public:
             }
         }
         for (const auto& [port, device] : c->ports) {
-            hub_.Remove(device);
+            mHub.Remove(device);
         }
         c->ports.clear();
         std::lock_guard lock(c->writeMutex);
@@ -192,7 +192,7 @@ public:
         case BridgeFrame::RemovePort: {
             auto it = c->ports.find(port);
             if (it != c->ports.end()) {
-                hub_.Remove(it->second);
+                mHub.Remove(it->second);
                 c->ports.erase(it);
             }
             return true;
@@ -201,7 +201,7 @@ public:
             auto it = c->ports.find(port);
             if (it != c->ports.end()) {
                 const auto bytes = reader.Rest();
-                hub_.Feed(it->second, bytes.data(), bytes.size());
+                mHub.Feed(it->second, bytes.data(), bytes.size());
             }
             return true;
         }
@@ -220,11 +220,11 @@ public:
         options.exclusive = exclusive;
         DeviceId device = 0;
         if (direction == Direction::Input) {
-            device = hub_.AddInput(std::move(name), options);
+            device = mHub.AddInput(std::move(name), options);
         } else {
             // The receiver goes in with the device, so no host message can slip past it.
             std::weak_ptr<Connection> weak = c;
-            device = hub_.AddOutput(std::move(name), options, [weak, port](DeviceId, const std::vector<uint8_t>& message) {
+            device = mHub.AddOutput(std::move(name), options, [weak, port](DeviceId, const std::vector<uint8_t>& message) {
                 if (auto connection = weak.lock()) {
                     connection->Send(
                         BridgeFrame(BridgeFrame::HostMessage).PutU32(port).PutBytes(message.data(), message.size()));
@@ -235,21 +235,21 @@ public:
         return c->Send(BridgeFrame(BridgeFrame::PortAdded).PutU32(port).PutU32(MidiOk));
     }
 
-    VirtualHub& hub_;
-    Timing timing_;
-    std::string path_;
-    int listenFd_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::thread accepter_;
-    std::mutex mutex_;
-    std::vector<std::shared_ptr<Connection>> connections_;
+    VirtualHub& mHub;
+    Timing mTiming;
+    std::string mPath;
+    int mListenFd = -1;
+    int mWakeRead = -1;
+    int mWakeWrite = -1;
+    std::thread mAccepter;
+    std::mutex mMutex;
+    std::vector<std::shared_ptr<Connection>> mConnections;
 };
 
-BridgeServer::BridgeServer(VirtualHub& hub, const Timing& timing) : impl_(std::make_unique<Impl>(hub, timing)) {}
+BridgeServer::BridgeServer(VirtualHub& hub, const Timing& timing) : mImpl(std::make_unique<Impl>(hub, timing)) {}
 
 BridgeServer::~BridgeServer() = default;
 
-MidiResult BridgeServer::Listen(const std::string& path) { return impl_->Listen(path); }
+MidiResult BridgeServer::Listen(const std::string& path) { return mImpl->Listen(path); }
 
 }  // namespace Platform::Midi

@@ -55,14 +55,14 @@ struct CallbackQueue::State {
     }
 };
 
-CallbackQueue::CallbackQueue(Deliver deliver, bool reportMoreData) : state_(std::make_shared<State>())
+CallbackQueue::CallbackQueue(Deliver deliver, bool reportMoreData) : mState(std::make_shared<State>())
 {
-    state_->deliver = std::move(deliver);
-    state_->reportMoreData = reportMoreData;
-    std::lock_guard lock(state_->mutex);
+    mState->deliver = std::move(deliver);
+    mState->reportMoreData = reportMoreData;
+    std::lock_guard lock(mState->mutex);
     // The thread keeps the state alive, so a detached thread never touches freed memory.
-    state_->thread = std::thread([state = state_] { state->Run(); });
-    state_->threadId = state_->thread.get_id();
+    mState->thread = std::thread([state = mState] { state->Run(); });
+    mState->threadId = mState->thread.get_id();
 }
 
 CallbackQueue::~CallbackQueue()
@@ -72,54 +72,54 @@ CallbackQueue::~CallbackQueue()
 
 uint64_t CallbackQueue::Post(uint32_t message, uintptr_t param1, uintptr_t param2)
 {
-    std::lock_guard lock(state_->mutex);
-    if (state_->stop) {
-        return state_->posted;  // closed: nothing more is delivered
+    std::lock_guard lock(mState->mutex);
+    if (mState->stop) {
+        return mState->posted;  // closed: nothing more is delivered
     }
-    state_->items.push_back({message, param1, param2});
-    state_->wake.notify_one();
-    return ++state_->posted;
+    mState->items.push_back({message, param1, param2});
+    mState->wake.notify_one();
+    return ++mState->posted;
 }
 
 bool CallbackQueue::OnOwnThread() const
 {
-    std::lock_guard lock(state_->mutex);
-    return std::this_thread::get_id() == state_->threadId;
+    std::lock_guard lock(mState->mutex);
+    return std::this_thread::get_id() == mState->threadId;
 }
 
 bool CallbackQueue::WaitDelivered(uint64_t sequence, std::chrono::milliseconds limit)
 {
-    std::unique_lock lock(state_->mutex);
-    if (std::this_thread::get_id() == state_->threadId) {
+    std::unique_lock lock(mState->mutex);
+    if (std::this_thread::get_id() == mState->threadId) {
         return true;
     }
-    return state_->delivered.wait_for(lock, limit, [&] { return state_->done >= sequence || state_->finished; });
+    return mState->delivered.wait_for(lock, limit, [&] { return mState->done >= sequence || mState->finished; });
 }
 
 bool CallbackQueue::Shutdown(std::chrono::milliseconds limit)
 {
-    std::unique_lock lock(state_->mutex);
-    if (!state_->thread.joinable()) {
+    std::unique_lock lock(mState->mutex);
+    if (!mState->thread.joinable()) {
         return true;
     }
-    state_->stop = true;
-    state_->wake.notify_one();
-    if (std::this_thread::get_id() == state_->threadId) {
+    mState->stop = true;
+    mState->wake.notify_one();
+    if (std::this_thread::get_id() == mState->threadId) {
         // Closed from inside its own callback: the thread ends when that callback returns, and
         // nothing queued behind it (the close message included) is delivered after the close.
-        state_->items.clear();
-        state_->thread.detach();
+        mState->items.clear();
+        mState->thread.detach();
         return true;
     }
-    if (!state_->delivered.wait_for(lock, limit, [&] { return state_->finished; })) {
-        state_->items.clear();
-        state_->thread.detach();
+    if (!mState->delivered.wait_for(lock, limit, [&] { return mState->finished; })) {
+        mState->items.clear();
+        mState->thread.detach();
         std::fprintf(stderr, "midi: a callback did not return within %lld ms; its thread is detached\n",
                      static_cast<long long>(limit.count()));
         return false;
     }
     lock.unlock();
-    state_->thread.join();
+    mState->thread.join();
     return true;
 }
 

@@ -36,7 +36,7 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<State> state_;
+    std::shared_ptr<State> mState;
 };
 
 }  // namespace Platform::Midi

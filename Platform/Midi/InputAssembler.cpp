@@ -9,16 +9,16 @@ void InputAssembler::AddBuffer(MidiHeader* header, std::vector<Event>& out)
 {
     header->flags = (header->flags & ~MidiHeaderDone) | MidiHeaderInQueue;
     header->bytesRecorded = 0;
-    queue_.push_back(header);
-    if (lossPending_ && queue_.size() == 1) {
-        lossPending_ = false;
+    mQueue.push_back(header);
+    if (mLossPending && mQueue.size() == 1) {
+        mLossPending = false;
         ReturnFront(EventKind::LongError, out);
     }
 }
 
 void InputAssembler::Feed(const uint8_t* bytes, size_t count, uint32_t time, std::vector<Event>& out)
 {
-    time_ = time;
+    mTime = time;
     for (size_t i = 0; i < count; ++i) {
         FeedOne(bytes[i], time, out);
     }
@@ -31,7 +31,7 @@ void InputAssembler::FeedOne(uint8_t byte, uint32_t time, std::vector<Event>& ou
         out.push_back({EventKind::Data, byte, time, nullptr});
         return;
     }
-    if (inSysEx_) {
+    if (mInSysEx) {
         if (byte < 0x80 || byte == 0xF7) {
             StoreSysEx(byte, out);
             return;
@@ -40,8 +40,8 @@ void InputAssembler::FeedOne(uint8_t byte, uint32_t time, std::vector<Event>& ou
     }
     if (byte == 0xF0) {
         ForgetMessage();
-        inSysEx_ = true;
-        dropping_ = false;
+        mInSysEx = true;
+        mDropping = false;
         StoreSysEx(byte, out);
         return;
     }
@@ -55,21 +55,21 @@ void InputAssembler::FeedOne(uint8_t byte, uint32_t time, std::vector<Event>& ou
             out.push_back({EventKind::Data, byte, time, nullptr});
             return;
         }
-        status_ = byte;
-        needed_ = length - 1;
+        mStatus = byte;
+        mNeeded = length - 1;
         return;
     }
-    if (status_ == 0) {
+    if (mStatus == 0) {
         return;  // data without a status byte to run on
     }
-    data_[collected_++] = byte;
-    if (collected_ < needed_) {
+    mData[mCollected++] = byte;
+    if (mCollected < mNeeded) {
         return;
     }
-    const uint32_t packed = status_ | (uint32_t{data_[0]} << 8) | (needed_ > 1 ? uint32_t{data_[1]} << 16 : 0);
+    const uint32_t packed = mStatus | (uint32_t{mData[0]} << 8) | (mNeeded > 1 ? uint32_t{mData[1]} << 16 : 0);
     out.push_back({EventKind::Data, packed, time, nullptr});
-    collected_ = 0;
-    if (status_ >= 0xF0) {
+    mCollected = 0;
+    if (mStatus >= 0xF0) {
         ForgetMessage();  // system common messages do not run on
     }
 }
@@ -77,21 +77,21 @@ void InputAssembler::FeedOne(uint8_t byte, uint32_t time, std::vector<Event>& ou
 void InputAssembler::StoreSysEx(uint8_t byte, std::vector<Event>& out)
 {
     const bool end = byte == 0xF7;
-    if (dropping_ || queue_.empty()) {
-        if (!dropping_) {
-            dropping_ = true;
-            lossPending_ = true;
+    if (mDropping || mQueue.empty()) {
+        if (!mDropping) {
+            mDropping = true;
+            mLossPending = true;
         }
         if (end) {
-            inSysEx_ = false;
-            dropping_ = false;
+            mInSysEx = false;
+            mDropping = false;
         }
         return;
     }
-    MidiHeader* header = queue_.front();
+    MidiHeader* header = mQueue.front();
     header->data[header->bytesRecorded++] = byte;
     if (end) {
-        inSysEx_ = false;
+        mInSysEx = false;
     }
     if (end || header->bytesRecorded >= header->bufferLength) {
         ReturnFront(EventKind::LongData, out);
@@ -100,13 +100,13 @@ void InputAssembler::StoreSysEx(uint8_t byte, std::vector<Event>& out)
 
 void InputAssembler::CutSysEx(std::vector<Event>& out)
 {
-    inSysEx_ = false;
-    if (dropping_) {
-        dropping_ = false;  // the loss is already waiting to be reported
+    mInSysEx = false;
+    if (mDropping) {
+        mDropping = false;  // the loss is already waiting to be reported
         return;
     }
-    if (queue_.empty()) {
-        lossPending_ = true;
+    if (mQueue.empty()) {
+        mLossPending = true;
         return;
     }
     ReturnFront(EventKind::LongError, out);
@@ -114,52 +114,52 @@ void InputAssembler::CutSysEx(std::vector<Event>& out)
 
 void InputAssembler::ReturnFront(EventKind kind, std::vector<Event>& out)
 {
-    MidiHeader* header = queue_.front();
-    queue_.pop_front();
+    MidiHeader* header = mQueue.front();
+    mQueue.pop_front();
     header->flags = (header->flags & ~MidiHeaderInQueue) | MidiHeaderDone;
-    out.push_back({kind, 0, time_, header});
+    out.push_back({kind, 0, mTime, header});
 }
 
 void InputAssembler::ForgetMessage()
 {
-    status_ = 0;
-    needed_ = 0;
-    collected_ = 0;
+    mStatus = 0;
+    mNeeded = 0;
+    mCollected = 0;
 }
 
 void InputAssembler::Stop(std::vector<Event>& out)
 {
-    if (!queue_.empty() && queue_.front()->bytesRecorded > 0) {
+    if (!mQueue.empty() && mQueue.front()->bytesRecorded > 0) {
         ReturnFront(EventKind::LongData, out);
     }
     ForgetMessage();
-    inSysEx_ = false;
-    dropping_ = false;
-    lossPending_ = false;
+    mInSysEx = false;
+    mDropping = false;
+    mLossPending = false;
 }
 
 void InputAssembler::Reset(std::vector<Event>& out)
 {
     Stop(out);
-    while (!queue_.empty()) {
+    while (!mQueue.empty()) {
         ReturnFront(EventKind::LongData, out);
     }
 }
 
 void InputAssembler::Abort(std::vector<Event>& out)
 {
-    if (inSysEx_ && !dropping_ && !queue_.empty() && queue_.front()->bytesRecorded > 0) {
+    if (mInSysEx && !mDropping && !mQueue.empty() && mQueue.front()->bytesRecorded > 0) {
         ReturnFront(EventKind::LongError, out);
     }
     ForgetMessage();
-    inSysEx_ = false;
-    dropping_ = false;
-    lossPending_ = false;
+    mInSysEx = false;
+    mDropping = false;
+    mLossPending = false;
 }
 
 bool InputAssembler::IsQueued(const MidiHeader* header) const
 {
-    return std::find(queue_.begin(), queue_.end(), header) != queue_.end();
+    return std::find(mQueue.begin(), mQueue.end(), header) != mQueue.end();
 }
 
 }  // namespace Platform::Midi

@@ -45,7 +45,7 @@ public:
     void Abort(std::vector<Event>& out);
 
     bool IsQueued(const MidiHeader* header) const;
-    size_t QueuedCount() const { return queue_.size(); }
+    size_t QueuedCount() const { return mQueue.size(); }
 
 private:
     void FeedOne(uint8_t byte, uint32_t time, std::vector<Event>& out);
@@ -54,15 +54,15 @@ private:
     void ReturnFront(EventKind kind, std::vector<Event>& out);
     void ForgetMessage();
 
-    std::deque<MidiHeader*> queue_;
-    uint32_t time_ = 0;        // arrival time of the bytes being processed
-    uint8_t status_ = 0;       // running status or pending system common status; 0 = none
-    uint8_t data_[2] = {};     // data bytes collected for status_
-    uint32_t needed_ = 0;      // data bytes status_ takes
-    uint32_t collected_ = 0;
-    bool inSysEx_ = false;
-    bool dropping_ = false;    // the current system-exclusive message lost bytes for want of a buffer
-    bool lossPending_ = false; // a loss not yet reported on a buffer
+    std::deque<MidiHeader*> mQueue;
+    uint32_t mTime = 0;        // arrival time of the bytes being processed
+    uint8_t mStatus = 0;       // running status or pending system common status; 0 = none
+    uint8_t mData[2] = {};     // data bytes collected for mStatus
+    uint32_t mNeeded = 0;      // data bytes mStatus takes
+    uint32_t mCollected = 0;
+    bool mInSysEx = false;
+    bool mDropping = false;    // the current system-exclusive message lost bytes for want of a buffer
+    bool mLossPending = false; // a loss not yet reported on a buffer
 };
 
 }  // namespace Platform::Midi

@@ -19,7 +19,7 @@ namespace Platform::Midi {
 namespace {
 
 // Handle numbers are unique in the process, so a handle of one layer never works on another.
-std::atomic<uintptr_t> g_nextHandle{1};
+std::atomic<uintptr_t> gNextHandle{1};
 
 bool FlagsAcceptable(uint32_t flags, bool input, bool hasCallback)
 {
@@ -52,30 +52,30 @@ public:
         std::map<uint64_t, MidiHeader*> pending;
     };
 
-    Impl(std::shared_ptr<MidiBackend> backend, const Timing& timing) : backend_(std::move(backend)), timing_(timing)
+    Impl(std::shared_ptr<MidiBackend> backend, const Timing& timing) : mBackend(std::move(backend)), mTiming(timing)
     {
-        backend_->SetListener(this);
+        mBackend->SetListener(this);
     }
 
     ~Impl() override
     {
-        backend_->SetListener(nullptr);
+        mBackend->SetListener(nullptr);
         std::map<uintptr_t, std::shared_ptr<Port>> ports;
         {
-            std::lock_guard lock(mutex_);
-            ports.swap(ports_);
+            std::lock_guard lock(mMutex);
+            ports.swap(mPorts);
         }
         for (auto& [handle, port] : ports) {
-            port->queue->Shutdown(timing_.midiCallbackDrain);
-            backend_->Close(port->direction, port->device);
+            port->queue->Shutdown(mTiming.midiCallbackDrain);
+            mBackend->Close(port->direction, port->device);
         }
     }
 
     // Finds an open handle of the given direction; null when unknown.
     std::shared_ptr<Port> Find(uintptr_t handle, Direction direction)
     {
-        auto it = ports_.find(handle);
-        if (it == ports_.end() || it->second->direction != direction) {
+        auto it = mPorts.find(handle);
+        if (it == mPorts.end() || it->second->direction != direction) {
             return nullptr;
         }
         return it->second;
@@ -110,20 +110,20 @@ public:
     // Waits for delivery unless called on the port's own callback thread.
     MidiResult WaitFor(Port& port, uint64_t sequence)
     {
-        if (sequence == 0 || port.queue->WaitDelivered(sequence, timing_.midiCallbackDrain)) {
+        if (sequence == 0 || port.queue->WaitDelivered(sequence, mTiming.midiCallbackDrain)) {
             return MidiOk;
         }
         std::fprintf(stderr, "midi: callbacks of device \"%s\" not delivered within %lld ms\n", port.name.c_str(),
-                     static_cast<long long>(timing_.midiCallbackDrain.count()));
+                     static_cast<long long>(mTiming.midiCallbackDrain.count()));
         return MidiError;
     }
 
     void OnInput(DeviceId device, const uint8_t* bytes, size_t count) override
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         const uint32_t now = TimeGetTime();
         std::vector<InputAssembler::Event> events;
-        for (auto& [handle, port] : ports_) {
+        for (auto& [handle, port] : mPorts) {
             if (port->direction != Direction::Input || port->device != device || port->stale || !port->started) {
                 continue;
             }
@@ -135,8 +135,8 @@ public:
 
     void OnOutputDone(uint64_t token) override
     {
-        std::lock_guard lock(mutex_);
-        for (auto& [handle, port] : ports_) {
+        std::lock_guard lock(mMutex);
+        for (auto& [handle, port] : mPorts) {
             auto it = port->pending.find(token);
             if (it != port->pending.end()) {
                 uint64_t last = 0;
@@ -149,9 +149,9 @@ public:
 
     void OnDeviceRemoved(Direction direction, DeviceId device) override
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         std::vector<InputAssembler::Event> events;
-        for (auto& [handle, port] : ports_) {
+        for (auto& [handle, port] : mPorts) {
             if (port->direction != direction || port->device != device || port->stale) {
                 continue;
             }
@@ -174,7 +174,7 @@ public:
     MidiResult Caps(Direction direction, uint32_t device, char16_t (&name)[kProductNameUnits])
     {
         DeviceDescription description;
-        const MidiResult r = backend_->Describe(direction, device, description);
+        const MidiResult r = mBackend->Describe(direction, device, description);
         if (r == MidiOk) {
             ProductName::Fill(description.name, name);
         }
@@ -183,7 +183,7 @@ public:
 
     MidiResult Caps(Direction direction, uintptr_t handle, char16_t (&name)[kProductNameUnits])
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         auto port = Find(handle, direction);
         if (!port) {
             return MidiInvalidHandle;
@@ -204,10 +204,10 @@ public:
         }
         *handle = Handle::Null;
         DeviceDescription description;
-        if (const MidiResult r = backend_->Describe(direction, device, description); r != MidiOk) {
+        if (const MidiResult r = mBackend->Describe(direction, device, description); r != MidiOk) {
             return r;
         }
-        const uintptr_t value = g_nextHandle.fetch_add(1);
+        const uintptr_t value = gNextHandle.fetch_add(1);
         auto port = std::make_shared<Port>();
         port->direction = direction;
         port->device = description.id;
@@ -221,18 +221,18 @@ public:
             },
             (flags & MidiIoStatus) != 0);
         {
-            std::lock_guard lock(mutex_);
-            for (const auto& [other, open] : ports_) {
+            std::lock_guard lock(mMutex);
+            for (const auto& [other, open] : mPorts) {
                 if (description.exclusive && open->direction == direction && open->device == description.id) {
                     return MidiAllocated;
                 }
             }
             // Listed before the backend opens it, so a removal racing with the open finds it.
-            ports_.emplace(value, port);
+            mPorts.emplace(value, port);
         }
-        if (const MidiResult r = backend_->Open(direction, description.id); r != MidiOk) {
-            std::lock_guard lock(mutex_);
-            ports_.erase(value);
+        if (const MidiResult r = mBackend->Open(direction, description.id); r != MidiOk) {
+            std::lock_guard lock(mMutex);
+            mPorts.erase(value);
             return r;
         }
         port->queue->Post(direction == Direction::Input ? MidiInOpened : MidiOutOpened, 0, 0);
@@ -244,7 +244,7 @@ public:
     {
         std::shared_ptr<Port> port;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(mMutex);
             port = Find(handle, direction);
             if (!port) {
                 return MidiInvalidHandle;
@@ -252,11 +252,11 @@ public:
             if (port->assembler.QueuedCount() > 0 || !port->pending.empty()) {
                 return MidiStillPlaying;
             }
-            ports_.erase(handle);
+            mPorts.erase(handle);
             port->queue->Post(direction == Direction::Input ? MidiInClosed : MidiOutClosed, 0, 0);
         }
-        backend_->Close(direction, port->device);
-        port->queue->Shutdown(timing_.midiCallbackDrain);
+        mBackend->Close(direction, port->device);
+        port->queue->Shutdown(mTiming.midiCallbackDrain);
         return MidiOk;
     }
 
@@ -265,7 +265,7 @@ public:
         if (header == nullptr) {
             return MidiInvalidParam;
         }
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         auto port = Find(handle, direction);
         if (!port) {
             return MidiInvalidHandle;
@@ -285,7 +285,7 @@ public:
         if (header == nullptr) {
             return MidiInvalidParam;
         }
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         auto port = Find(handle, direction);
         if (!port) {
             return MidiInvalidHandle;
@@ -302,7 +302,7 @@ public:
         if (header == nullptr) {
             return MidiInvalidParam;
         }
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         auto port = Find(handle, Direction::Input);
         if (!port) {
             return MidiInvalidHandle;
@@ -327,7 +327,7 @@ public:
 
     MidiResult Start(uintptr_t handle)
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         auto port = Find(handle, Direction::Input);
         if (!port) {
             return MidiInvalidHandle;
@@ -348,7 +348,7 @@ public:
         std::shared_ptr<Port> port;
         uint64_t last = 0;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(mMutex);
             port = Find(handle, Direction::Input);
             if (!port) {
                 return MidiInvalidHandle;
@@ -372,7 +372,7 @@ public:
     {
         DeviceId device = 0;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(mMutex);
             auto port = Find(handle, Direction::Output);
             if (!port) {
                 return MidiInvalidHandle;
@@ -388,7 +388,7 @@ public:
         }
         const uint8_t bytes[3] = {status, static_cast<uint8_t>((packed >> 8) & 0x7F),
                                   static_cast<uint8_t>((packed >> 16) & 0x7F)};
-        return backend_->SendShort(device, bytes, ShortMessageLength(status));
+        return mBackend->SendShort(device, bytes, ShortMessageLength(status));
     }
 
     MidiResult LongMsg(uintptr_t handle, MidiHeader* header)
@@ -399,7 +399,7 @@ public:
         DeviceId device = 0;
         uint64_t token = 0;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(mMutex);
             auto port = Find(handle, Direction::Output);
             if (!port) {
                 return MidiInvalidHandle;
@@ -417,15 +417,15 @@ public:
                 return MidiInvalidParam;
             }
             header->flags = (header->flags & ~MidiHeaderDone) | MidiHeaderInQueue;
-            token = ++nextToken_;
+            token = ++mNextToken;
             port->pending.emplace(token, header);
             device = port->device;
         }
-        const MidiResult r = backend_->SendLong(device, header->data, header->bufferLength, token);
+        const MidiResult r = mBackend->SendLong(device, header->data, header->bufferLength, token);
         if (r != MidiOk) {
-            std::lock_guard lock(mutex_);
-            auto it = ports_.find(handle);
-            if (it != ports_.end() && it->second->pending.erase(token) > 0) {
+            std::lock_guard lock(mMutex);
+            auto it = mPorts.find(handle);
+            if (it != mPorts.end() && it->second->pending.erase(token) > 0) {
                 header->flags &= ~MidiHeaderInQueue;
             }
         }
@@ -438,7 +438,7 @@ public:
         uint64_t last = 0;
         bool stale = false;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(mMutex);
             port = Find(handle, Direction::Output);
             if (!port) {
                 return MidiInvalidHandle;
@@ -450,20 +450,20 @@ public:
             stale = port->stale;
         }
         if (!stale) {
-            backend_->ResetOutput(port->device);
+            mBackend->ResetOutput(port->device);
         }
         return WaitFor(*port, last);
     }
 
-    std::shared_ptr<MidiBackend> backend_;
-    Timing timing_;
-    std::mutex mutex_;
-    std::map<uintptr_t, std::shared_ptr<Port>> ports_;
-    uint64_t nextToken_ = 0;
+    std::shared_ptr<MidiBackend> mBackend;
+    Timing mTiming;
+    std::mutex mMutex;
+    std::map<uintptr_t, std::shared_ptr<Port>> mPorts;
+    uint64_t mNextToken = 0;
 };
 
 MidiSystem::MidiSystem(std::shared_ptr<MidiBackend> backend, const Timing& timing)
-    : impl_(std::make_unique<Impl>(std::move(backend), timing))
+    : mImpl(std::make_unique<Impl>(std::move(backend), timing))
 {
 }
 
@@ -513,100 +513,100 @@ uint32_t MidiSystem::TimeGetTime()
     return static_cast<uint32_t>(ms);
 }
 
-const Timing& MidiSystem::GetTiming() const { return impl_->timing_; }
+const Timing& MidiSystem::GetTiming() const { return mImpl->mTiming; }
 
-uint32_t MidiSystem::InGetNumDevs() { return impl_->backend_->DeviceCount(Direction::Input); }
-uint32_t MidiSystem::OutGetNumDevs() { return impl_->backend_->DeviceCount(Direction::Output); }
+uint32_t MidiSystem::InGetNumDevs() { return mImpl->mBackend->DeviceCount(Direction::Input); }
+uint32_t MidiSystem::OutGetNumDevs() { return mImpl->mBackend->DeviceCount(Direction::Output); }
 
 MidiResult MidiSystem::InGetDevCaps(uint32_t device, MidiInCaps& caps)
 {
-    return impl_->Caps(Direction::Input, device, caps.productName);
+    return mImpl->Caps(Direction::Input, device, caps.productName);
 }
 
 MidiResult MidiSystem::InGetDevCaps(MidiInHandle handle, MidiInCaps& caps)
 {
-    return impl_->Caps(Direction::Input, static_cast<uintptr_t>(handle), caps.productName);
+    return mImpl->Caps(Direction::Input, static_cast<uintptr_t>(handle), caps.productName);
 }
 
 MidiResult MidiSystem::OutGetDevCaps(uint32_t device, MidiOutCaps& caps)
 {
-    return impl_->Caps(Direction::Output, device, caps.productName);
+    return mImpl->Caps(Direction::Output, device, caps.productName);
 }
 
 MidiResult MidiSystem::OutGetDevCaps(MidiOutHandle handle, MidiOutCaps& caps)
 {
-    return impl_->Caps(Direction::Output, static_cast<uintptr_t>(handle), caps.productName);
+    return mImpl->Caps(Direction::Output, static_cast<uintptr_t>(handle), caps.productName);
 }
 
 MidiResult MidiSystem::InOpen(MidiInHandle* handle, uint32_t device, MidiInCallback callback, uintptr_t instance,
                               uint32_t flags)
 {
-    return impl_->Open(Direction::Input, handle, device, callback, instance, flags);
+    return mImpl->Open(Direction::Input, handle, device, callback, instance, flags);
 }
 
 MidiResult MidiSystem::OutOpen(MidiOutHandle* handle, uint32_t device, MidiOutCallback callback,
                                uintptr_t instance, uint32_t flags)
 {
-    return impl_->Open(Direction::Output, handle, device, callback, instance, flags);
+    return mImpl->Open(Direction::Output, handle, device, callback, instance, flags);
 }
 
 MidiResult MidiSystem::InPrepareHeader(MidiInHandle handle, MidiHeader* header)
 {
-    return impl_->Prepare(Direction::Input, static_cast<uintptr_t>(handle), header);
+    return mImpl->Prepare(Direction::Input, static_cast<uintptr_t>(handle), header);
 }
 
 MidiResult MidiSystem::InUnprepareHeader(MidiInHandle handle, MidiHeader* header)
 {
-    return impl_->Unprepare(Direction::Input, static_cast<uintptr_t>(handle), header);
+    return mImpl->Unprepare(Direction::Input, static_cast<uintptr_t>(handle), header);
 }
 
 MidiResult MidiSystem::InAddBuffer(MidiInHandle handle, MidiHeader* header)
 {
-    return impl_->AddBuffer(static_cast<uintptr_t>(handle), header);
+    return mImpl->AddBuffer(static_cast<uintptr_t>(handle), header);
 }
 
-MidiResult MidiSystem::InStart(MidiInHandle handle) { return impl_->Start(static_cast<uintptr_t>(handle)); }
+MidiResult MidiSystem::InStart(MidiInHandle handle) { return mImpl->Start(static_cast<uintptr_t>(handle)); }
 
 MidiResult MidiSystem::InStop(MidiInHandle handle)
 {
-    return impl_->StopInput(static_cast<uintptr_t>(handle), false);
+    return mImpl->StopInput(static_cast<uintptr_t>(handle), false);
 }
 
 MidiResult MidiSystem::InReset(MidiInHandle handle)
 {
-    return impl_->StopInput(static_cast<uintptr_t>(handle), true);
+    return mImpl->StopInput(static_cast<uintptr_t>(handle), true);
 }
 
 MidiResult MidiSystem::InClose(MidiInHandle handle)
 {
-    return impl_->Close(Direction::Input, static_cast<uintptr_t>(handle));
+    return mImpl->Close(Direction::Input, static_cast<uintptr_t>(handle));
 }
 
 MidiResult MidiSystem::OutShortMsg(MidiOutHandle handle, uint32_t packed)
 {
-    return impl_->ShortMsg(static_cast<uintptr_t>(handle), packed);
+    return mImpl->ShortMsg(static_cast<uintptr_t>(handle), packed);
 }
 
 MidiResult MidiSystem::OutPrepareHeader(MidiOutHandle handle, MidiHeader* header)
 {
-    return impl_->Prepare(Direction::Output, static_cast<uintptr_t>(handle), header);
+    return mImpl->Prepare(Direction::Output, static_cast<uintptr_t>(handle), header);
 }
 
 MidiResult MidiSystem::OutUnprepareHeader(MidiOutHandle handle, MidiHeader* header)
 {
-    return impl_->Unprepare(Direction::Output, static_cast<uintptr_t>(handle), header);
+    return mImpl->Unprepare(Direction::Output, static_cast<uintptr_t>(handle), header);
 }
 
 MidiResult MidiSystem::OutLongMsg(MidiOutHandle handle, MidiHeader* header)
 {
-    return impl_->LongMsg(static_cast<uintptr_t>(handle), header);
+    return mImpl->LongMsg(static_cast<uintptr_t>(handle), header);
 }
 
-MidiResult MidiSystem::OutReset(MidiOutHandle handle) { return impl_->OutReset(static_cast<uintptr_t>(handle)); }
+MidiResult MidiSystem::OutReset(MidiOutHandle handle) { return mImpl->OutReset(static_cast<uintptr_t>(handle)); }
 
 MidiResult MidiSystem::OutClose(MidiOutHandle handle)
 {
-    return impl_->Close(Direction::Output, static_cast<uintptr_t>(handle));
+    return mImpl->Close(Direction::Output, static_cast<uintptr_t>(handle));
 }
 
 }  // namespace Platform::Midi

@@ -27,34 +27,34 @@ public:
 
     using Clock = std::chrono::steady_clock;
 
-    explicit Impl(const Timing& timing) : timing_(timing), worker_([this] { Run(); }) {}
+    explicit Impl(const Timing& timing) : mTiming(timing), mWorker([this] { Run(); }) {}
 
     ~Impl()
     {
         {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
+            std::lock_guard lock(mMutex);
+            mStop = true;
         }
-        wake_.notify_all();
-        worker_.join();
+        mWake.notify_all();
+        mWorker.join();
     }
 
     // The device-side thread: runs deliveries and done reports when they are due, in order.
     void Run()
     {
-        std::unique_lock lock(mutex_);
-        while (!stop_) {
-            if (jobs_.empty()) {
-                wake_.wait(lock);
+        std::unique_lock lock(mMutex);
+        while (!mStop) {
+            if (mJobs.empty()) {
+                mWake.wait(lock);
                 continue;
             }
-            auto first = jobs_.begin();
+            auto first = mJobs.begin();
             if (first->first > Clock::now()) {
-                wake_.wait_until(lock, first->first);
+                mWake.wait_until(lock, first->first);
                 continue;
             }
             auto job = std::move(first->second);
-            jobs_.erase(first);
+            mJobs.erase(first);
             lock.unlock();
             job();
             lock.lock();
@@ -63,43 +63,43 @@ public:
 
     void Schedule(Clock::time_point due, std::function<void()> job)
     {
-        jobs_.emplace(due, std::move(job));  // equal times keep their order
-        wake_.notify_all();
+        mJobs.emplace(due, std::move(job));  // equal times keep their order
+        mWake.notify_all();
     }
 
     template <typename Call>
     void Notify(Call&& call)
     {
-        std::lock_guard lock(listenerMutex_);
-        if (listener_ != nullptr) {
-            call(*listener_);
+        std::lock_guard lock(mListenerMutex);
+        if (mListener != nullptr) {
+            call(*mListener);
         }
     }
 
     Device* FindLocked(DeviceId id)
     {
-        auto it = std::find_if(devices_.begin(), devices_.end(), [id](const Device& d) { return d.id == id; });
-        return it == devices_.end() ? nullptr : &*it;
+        auto it = std::find_if(mDevices.begin(), mDevices.end(), [id](const Device& d) { return d.id == id; });
+        return it == mDevices.end() ? nullptr : &*it;
     }
 
     const Device* FindLocked(DeviceId id) const
     {
-        auto it = std::find_if(devices_.begin(), devices_.end(), [id](const Device& d) { return d.id == id; });
-        return it == devices_.end() ? nullptr : &*it;
+        auto it = std::find_if(mDevices.begin(), mDevices.end(), [id](const Device& d) { return d.id == id; });
+        return it == mDevices.end() ? nullptr : &*it;
     }
 
     DeviceId Add(Direction direction, std::string name, VirtualDeviceOptions options, Receiver receiver = nullptr)
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         Device device;
         device.receiver = std::move(receiver);
-        device.id = ++lastId_;
+        device.id = ++mLastId;
         device.direction = direction;
         device.name = std::move(name);
         device.options = options;
-        devices_.push_back(std::move(device));
-        changed_.notify_all();
-        return lastId_;
+        mDevices.push_back(std::move(device));
+        mChanged.notify_all();
+        return mLastId;
     }
 
     // Hands one message to the device side; for a long message the done report follows.
@@ -108,7 +108,7 @@ public:
         Receiver receiver;
         VirtualDeviceFaults faults;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(mMutex);
             Device* device = FindLocked(id);
             if (device == nullptr) {
                 return;  // removed meanwhile; the layer returned its headers itself
@@ -117,17 +117,17 @@ public:
             receiver = device->receiver;
             if (!receiver) {
                 device->received.push_back(message);
-                changed_.notify_all();
+                mChanged.notify_all();
             }
         }
         if (receiver) {
             receiver(id, message);
         }
         if (token && !faults.neverDone) {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(mMutex);
             Schedule(Clock::now() + faults.doneDelay, [this, id, t = *token] {
                 {
-                    std::lock_guard inner(mutex_);
+                    std::lock_guard inner(mMutex);
                     Device* device = FindLocked(id);
                     if (device == nullptr) {
                         return;
@@ -140,7 +140,7 @@ public:
 
     MidiResult Send(DeviceId id, const uint8_t* bytes, size_t count, std::optional<uint64_t> token)
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         Device* device = FindLocked(id);
         if (device == nullptr || device->direction != Direction::Output) {
             return MidiNoDriver;
@@ -155,61 +155,61 @@ public:
         return MidiOk;
     }
 
-    Timing timing_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::condition_variable wake_;
-    std::multimap<Clock::time_point, std::function<void()>> jobs_;
-    std::vector<Device> devices_;
-    DeviceId lastId_ = 0;
-    std::optional<uint32_t> capsFailureIndex_[2];
-    MidiResult capsFailureResult_[2] = {MidiNoDriver, MidiNoDriver};
-    bool stop_ = false;
-    std::mutex listenerMutex_;
-    MidiBackendListener* listener_ = nullptr;
-    std::unique_ptr<BridgeServer> bridge_;
-    std::thread worker_;  // last, so it starts after everything above exists
+    Timing mTiming;
+    mutable std::mutex mMutex;
+    mutable std::condition_variable mChanged;
+    std::condition_variable mWake;
+    std::multimap<Clock::time_point, std::function<void()>> mJobs;
+    std::vector<Device> mDevices;
+    DeviceId mLastId = 0;
+    std::optional<uint32_t> mCapsFailureIndex[2];
+    MidiResult mCapsFailureResult[2] = {MidiNoDriver, MidiNoDriver};
+    bool mStop = false;
+    std::mutex mListenerMutex;
+    MidiBackendListener* mListener = nullptr;
+    std::unique_ptr<BridgeServer> mBridge;
+    std::thread mWorker;  // last, so it starts after everything above exists
 };
 
-VirtualHub::VirtualHub(const Timing& timing) : impl_(std::make_unique<Impl>(timing)) {}
+VirtualHub::VirtualHub(const Timing& timing) : mImpl(std::make_unique<Impl>(timing)) {}
 
 VirtualHub::~VirtualHub()
 {
-    impl_->bridge_.reset();  // its threads call into the hub
+    mImpl->mBridge.reset();  // its threads call into the hub
 }
 
 DeviceId VirtualHub::AddInput(std::string name, VirtualDeviceOptions options)
 {
-    return impl_->Add(Direction::Input, std::move(name), options);
+    return mImpl->Add(Direction::Input, std::move(name), options);
 }
 
 DeviceId VirtualHub::AddOutput(std::string name, VirtualDeviceOptions options, Receiver receiver)
 {
-    return impl_->Add(Direction::Output, std::move(name), options, std::move(receiver));
+    return mImpl->Add(Direction::Output, std::move(name), options, std::move(receiver));
 }
 
 bool VirtualHub::Remove(DeviceId device)
 {
     Direction direction;
     {
-        std::lock_guard lock(impl_->mutex_);
-        auto& devices = impl_->devices_;
+        std::lock_guard lock(mImpl->mMutex);
+        auto& devices = mImpl->mDevices;
         auto it = std::find_if(devices.begin(), devices.end(), [device](const Impl::Device& d) { return d.id == device; });
         if (it == devices.end()) {
             return false;
         }
         direction = it->direction;
         devices.erase(it);
-        impl_->changed_.notify_all();
+        mImpl->mChanged.notify_all();
     }
-    impl_->Notify([&](MidiBackendListener& l) { l.OnDeviceRemoved(direction, device); });
+    mImpl->Notify([&](MidiBackendListener& l) { l.OnDeviceRemoved(direction, device); });
     return true;
 }
 
 std::optional<DeviceId> VirtualHub::Find(Direction direction, std::string_view name) const
 {
-    std::lock_guard lock(impl_->mutex_);
-    for (const auto& d : impl_->devices_) {
+    std::lock_guard lock(mImpl->mMutex);
+    for (const auto& d : mImpl->mDevices) {
         if (d.direction == direction && d.name == name) {
             return d.id;
         }
@@ -219,39 +219,39 @@ std::optional<DeviceId> VirtualHub::Find(Direction direction, std::string_view n
 
 bool VirtualHub::WaitForDevice(Direction direction, std::string_view name, std::chrono::milliseconds limit) const
 {
-    std::unique_lock lock(impl_->mutex_);
-    return impl_->changed_.wait_for(lock, limit, [&] {
-        return std::any_of(impl_->devices_.begin(), impl_->devices_.end(),
+    std::unique_lock lock(mImpl->mMutex);
+    return mImpl->mChanged.wait_for(lock, limit, [&] {
+        return std::any_of(mImpl->mDevices.begin(), mImpl->mDevices.end(),
                            [&](const Impl::Device& d) { return d.direction == direction && d.name == name; });
     });
 }
 
 bool VirtualHub::WaitForNoDevice(Direction direction, std::string_view name, std::chrono::milliseconds limit) const
 {
-    std::unique_lock lock(impl_->mutex_);
-    return impl_->changed_.wait_for(lock, limit, [&] {
-        return std::none_of(impl_->devices_.begin(), impl_->devices_.end(),
+    std::unique_lock lock(mImpl->mMutex);
+    return mImpl->mChanged.wait_for(lock, limit, [&] {
+        return std::none_of(mImpl->mDevices.begin(), mImpl->mDevices.end(),
                             [&](const Impl::Device& d) { return d.direction == direction && d.name == name; });
     });
 }
 
 uint32_t VirtualHub::OpenCount(DeviceId device) const
 {
-    std::lock_guard lock(impl_->mutex_);
-    const Impl::Device* d = impl_->FindLocked(device);
+    std::lock_guard lock(mImpl->mMutex);
+    const Impl::Device* d = mImpl->FindLocked(device);
     return d == nullptr ? 0 : d->openCount;
 }
 
 MidiResult VirtualHub::Feed(DeviceId input, const uint8_t* bytes, size_t count)
 {
     {
-        std::lock_guard lock(impl_->mutex_);
-        const Impl::Device* d = impl_->FindLocked(input);
+        std::lock_guard lock(mImpl->mMutex);
+        const Impl::Device* d = mImpl->FindLocked(input);
         if (d == nullptr || d->direction != Direction::Input) {
             return MidiNoDriver;
         }
     }
-    impl_->Notify([&](MidiBackendListener& l) { l.OnInput(input, bytes, count); });
+    mImpl->Notify([&](MidiBackendListener& l) { l.OnInput(input, bytes, count); });
     return MidiOk;
 }
 
@@ -262,74 +262,74 @@ MidiResult VirtualHub::Feed(DeviceId input, const std::vector<uint8_t>& bytes)
 
 void VirtualHub::SetReceiver(DeviceId output, Receiver receiver)
 {
-    std::lock_guard lock(impl_->mutex_);
-    if (Impl::Device* d = impl_->FindLocked(output)) {
+    std::lock_guard lock(mImpl->mMutex);
+    if (Impl::Device* d = mImpl->FindLocked(output)) {
         d->receiver = std::move(receiver);
     }
 }
 
 std::vector<std::vector<uint8_t>> VirtualHub::TakeReceived(DeviceId output)
 {
-    std::lock_guard lock(impl_->mutex_);
-    Impl::Device* d = impl_->FindLocked(output);
+    std::lock_guard lock(mImpl->mMutex);
+    Impl::Device* d = mImpl->FindLocked(output);
     return d == nullptr ? std::vector<std::vector<uint8_t>>{} : std::exchange(d->received, {});
 }
 
 bool VirtualHub::WaitReceived(DeviceId output, size_t count, std::chrono::milliseconds limit) const
 {
-    std::unique_lock lock(impl_->mutex_);
-    return impl_->changed_.wait_for(lock, limit, [&] {
-        const Impl::Device* d = impl_->FindLocked(output);
+    std::unique_lock lock(mImpl->mMutex);
+    return mImpl->mChanged.wait_for(lock, limit, [&] {
+        const Impl::Device* d = mImpl->FindLocked(output);
         return d != nullptr && d->received.size() >= count;
     });
 }
 
 void VirtualHub::SetFaults(DeviceId device, const VirtualDeviceFaults& faults)
 {
-    std::lock_guard lock(impl_->mutex_);
-    if (Impl::Device* d = impl_->FindLocked(device)) {
+    std::lock_guard lock(mImpl->mMutex);
+    if (Impl::Device* d = mImpl->FindLocked(device)) {
         d->faults = faults;
     }
 }
 
 void VirtualHub::SetCapsFailure(Direction direction, std::optional<uint32_t> index, MidiResult result)
 {
-    std::lock_guard lock(impl_->mutex_);
-    impl_->capsFailureIndex_[static_cast<int>(direction)] = index;
-    impl_->capsFailureResult_[static_cast<int>(direction)] = result;
+    std::lock_guard lock(mImpl->mMutex);
+    mImpl->mCapsFailureIndex[static_cast<int>(direction)] = index;
+    mImpl->mCapsFailureResult[static_cast<int>(direction)] = result;
 }
 
 MidiResult VirtualHub::ServeBridge(const std::string& path)
 {
-    auto server = std::make_unique<BridgeServer>(*this, impl_->timing_);
+    auto server = std::make_unique<BridgeServer>(*this, mImpl->mTiming);
     if (const MidiResult r = server->Listen(path); r != MidiOk) {
         return r;
     }
-    impl_->bridge_ = std::move(server);
+    mImpl->mBridge = std::move(server);
     return MidiOk;
 }
 
 void VirtualHub::SetListener(MidiBackendListener* listener)
 {
-    std::lock_guard lock(impl_->listenerMutex_);
-    impl_->listener_ = listener;
+    std::lock_guard lock(mImpl->mListenerMutex);
+    mImpl->mListener = listener;
 }
 
 uint32_t VirtualHub::DeviceCount(Direction direction)
 {
-    std::lock_guard lock(impl_->mutex_);
-    return static_cast<uint32_t>(std::count_if(impl_->devices_.begin(), impl_->devices_.end(),
+    std::lock_guard lock(mImpl->mMutex);
+    return static_cast<uint32_t>(std::count_if(mImpl->mDevices.begin(), mImpl->mDevices.end(),
                                                [direction](const Impl::Device& d) { return d.direction == direction; }));
 }
 
 MidiResult VirtualHub::Describe(Direction direction, uint32_t index, DeviceDescription& out)
 {
-    std::lock_guard lock(impl_->mutex_);
-    if (impl_->capsFailureIndex_[static_cast<int>(direction)] == index) {
-        return impl_->capsFailureResult_[static_cast<int>(direction)];
+    std::lock_guard lock(mImpl->mMutex);
+    if (mImpl->mCapsFailureIndex[static_cast<int>(direction)] == index) {
+        return mImpl->mCapsFailureResult[static_cast<int>(direction)];
     }
     uint32_t n = 0;
-    for (const auto& d : impl_->devices_) {
+    for (const auto& d : mImpl->mDevices) {
         if (d.direction != direction) {
             continue;
         }
@@ -345,8 +345,8 @@ MidiResult VirtualHub::Describe(Direction direction, uint32_t index, DeviceDescr
 
 MidiResult VirtualHub::Open(Direction direction, DeviceId device)
 {
-    std::lock_guard lock(impl_->mutex_);
-    Impl::Device* d = impl_->FindLocked(device);
+    std::lock_guard lock(mImpl->mMutex);
+    Impl::Device* d = mImpl->FindLocked(device);
     if (d == nullptr || d->direction != direction) {
         return MidiNoDriver;
     }
@@ -359,8 +359,8 @@ MidiResult VirtualHub::Open(Direction direction, DeviceId device)
 
 void VirtualHub::Close(Direction direction, DeviceId device)
 {
-    std::lock_guard lock(impl_->mutex_);
-    Impl::Device* d = impl_->FindLocked(device);
+    std::lock_guard lock(mImpl->mMutex);
+    Impl::Device* d = mImpl->FindLocked(device);
     if (d != nullptr && d->direction == direction && d->openCount > 0) {
         --d->openCount;
     }
@@ -368,12 +368,12 @@ void VirtualHub::Close(Direction direction, DeviceId device)
 
 MidiResult VirtualHub::SendShort(DeviceId device, const uint8_t* bytes, size_t count)
 {
-    return impl_->Send(device, bytes, count, std::nullopt);
+    return mImpl->Send(device, bytes, count, std::nullopt);
 }
 
 MidiResult VirtualHub::SendLong(DeviceId device, const uint8_t* bytes, size_t count, uint64_t token)
 {
-    return impl_->Send(device, bytes, count, token);
+    return mImpl->Send(device, bytes, count, token);
 }
 
 void VirtualHub::ResetOutput(DeviceId)

@@ -31,8 +31,8 @@ public:
     // be changed while callbacks run; the change waits for a hook that is running to finish.
     void SetHook(Hook hook)
     {
-        std::lock_guard lock(hookMutex_);
-        hook_ = std::move(hook);
+        std::lock_guard lock(mHookMutex);
+        mHook = std::move(hook);
     }
 
     static void InCallback(Platform::Midi::MidiInHandle, uint32_t message, uintptr_t instance, uintptr_t p1,
@@ -51,22 +51,22 @@ public:
 
     bool WaitForCount(size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(2000))
     {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return calls_.size() >= count; });
+        std::unique_lock lock(mMutex);
+        return mChanged.wait_for(lock, limit, [&] { return mCalls.size() >= count; });
     }
 
     std::vector<Call> Calls()
     {
-        std::lock_guard lock(mutex_);
-        return calls_;
+        std::lock_guard lock(mMutex);
+        return mCalls;
     }
 
     // The calls with this message.
     std::vector<Call> Calls(uint32_t message)
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mMutex);
         std::vector<Call> out;
-        for (const auto& c : calls_) {
+        for (const auto& c : mCalls) {
             if (c.message == message) {
                 out.push_back(c);
             }
@@ -76,8 +76,8 @@ public:
 
     size_t Count()
     {
-        std::lock_guard lock(mutex_);
-        return calls_.size();
+        std::lock_guard lock(mMutex);
+        return mCalls.size();
     }
 
 private:
@@ -91,22 +91,22 @@ private:
             const uint32_t n = message == MidiOutDone ? call.header->bufferLength : call.header->bytesRecorded;
             call.bytes.assign(call.header->data, call.header->data + n);
         }
-        std::lock_guard hookLock(hookMutex_);
+        std::lock_guard hookLock(mHookMutex);
         {
-            std::lock_guard lock(mutex_);
-            calls_.push_back(call);
+            std::lock_guard lock(mMutex);
+            mCalls.push_back(call);
         }
-        changed_.notify_all();
-        if (hook_) {
-            hook_(call);
+        mChanged.notify_all();
+        if (mHook) {
+            mHook(call);
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Call> calls_;
-    std::mutex hookMutex_;  // held while the hook runs
-    Hook hook_;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<Call> mCalls;
+    std::mutex mHookMutex;  // held while the hook runs
+    Hook mHook;
 };
 
 }  // namespace ZQTest
