@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr const char* kStartupError = "The application encountered problems during startup and will now close.";
+constexpr const char* kStartupError =
+    "The application encountered problems during startup and will now close.";
 
 // Value options keep their name outside the quotes, so the value is what gets quoted.
 std::string QuoteArgument(const std::string& argument)
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
     const Platform::Timing timing;
     try {
         AwaitBridgedDevice(timing);
-        const UpdateProcessorRCPtr processor(new LUpdateProcessor(ZQ::WString(ProgramFolder(argv[0]).c_str()), timing));
+        const UpdateProcessorRCPtr processor(
+            new LUpdateProcessor(ZQ::WString(ProgramFolder(argv[0]).c_str()), timing));
         const ZQRESULT result = processor->Initialize(ZQ::WString(BuildCommandLine(argc, argv).c_str()));
         if (result == LUpdateProcessor::kEndWithoutWindow)
             return gExitCode;

@@ -48,12 +48,12 @@ struct Timing {
     Timing Scaled(double factor) const
     {
         Timing t = *this;
-        for (Ms* field : {&t.midiCallbackDrain, &t.midiBridgeAnswer, &t.midiOutputDrain, &t.midiLongSendDone,
-                           &t.midiLongSendReset, &t.engineQueryReply, &t.engineUpdateModeProbe,
-                           &t.engineStartReply, &t.engineRefreshInterval, &t.engineUpdateModeReturn,
-                           &t.engineRawSendPause, &t.engineWorkerStop, &t.engineUpdateCompletion,
-                           &t.performerReply, &t.performerRegionPause, &t.performerVerifyPause,
-                           &t.performerPacing}) {
+        for (Ms* field :
+             {&t.midiCallbackDrain, &t.midiBridgeAnswer, &t.midiOutputDrain, &t.midiLongSendDone,
+              &t.midiLongSendReset, &t.engineQueryReply, &t.engineUpdateModeProbe, &t.engineStartReply,
+              &t.engineRefreshInterval, &t.engineUpdateModeReturn, &t.engineRawSendPause, &t.engineWorkerStop,
+              &t.engineUpdateCompletion, &t.performerReply, &t.performerRegionPause, &t.performerVerifyPause,
+              &t.performerPacing}) {
             const auto scaled = static_cast<Ms::rep>(static_cast<double>(field->count()) * factor);
             *field = Ms{scaled < 1 ? 1 : scaled};
         }

@@ -17,10 +17,10 @@
 #include "Panel/Engine/VonekMidiFirmwareUpdatePerformer.h"
 #include "Platform/Midi/MidiSystem.h"
 #include "Platform/Midi/VirtualHub.h"
+#include "ZQFramework/System/Event.h"
 #include "tests/Support/TempRegistryFolder.h"
 #include "tools/ImageWriter/FirmwareImageWriter.h"
 #include "tools/OrbelSimulator/OrbelSimulator.h"
-#include "ZQFramework/System/Event.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ std::string DriverHive()
     return "Windows Registry Editor Version 5.00\n\n"
            "[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Audio\\Drivers\\" +
            keyName + "]\n\"ProductCode\"=\"" + productCode +
-           "\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + productCode +
-           "]\n\"DisplayVersion\"=\"6.1.0\"\n";
+           "\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+           productCode + "]\n\"DisplayVersion\"=\"6.1.0\"\n";
 }
 
 // The same number of pacing sleeps, slept the same way, alone: the baseline of the same run.
@@ -143,8 +143,8 @@ void BM_FullUpdate(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ProcessCpuSeconds();
             succeeded = succeeded && engine->StartFirmwareUpdate() == S_OK &&
-                        engine->WaitForUpdateCompletion(static_cast<uint32_t>(timing.engineUpdateCompletion.count())) ==
-                            S_OK &&
+                        engine->WaitForUpdateCompletion(
+                            static_cast<uint32_t>(timing.engineUpdateCompletion.count())) == S_OK &&
                         engine->GetUpdateState(true) == LUpdateEngineInterface::Succeeded;
             cpuSeconds += ProcessCpuSeconds() - cpuStart;
             wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

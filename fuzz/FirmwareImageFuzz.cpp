@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (region.header < data || region.header + kRegionHeaderBytes > end)
             std::abort();
         for (const VonekFileSection& section : region.sections) {
-            if (section.data < data || section.data > end || section.GetLength() > static_cast<size_t>(end - section.data))
+            if (section.data < data || section.data > end ||
+                section.GetLength() > static_cast<size_t>(end - section.data))
                 std::abort();
         }
         RegionHeaderBytes header{};

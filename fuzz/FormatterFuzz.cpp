@@ -21,9 +21,10 @@ std::basic_string<Char> FormatWithMixedArguments(const Char* format)
 {
     static const ZQ::WString wide(u"wide \u00E9\xD83D\xDE00");
     static const int marker = 0;
-    return ZQ::FormatText(format, 42, "narrow \xC3\xA9", -7, 2.5, u'\u20AC', u"utf16", int64_t{-9000000000}, 'c',
-                          std::string("std"), &marker, 3u, wide, -1.0e300, nullptr, std::u16string(u"\xDC00 lone"),
-                          uint64_t{0xFFFFFFFFFFFFFFFF}, 0.0f, true, static_cast<const char*>(nullptr), 5);
+    return ZQ::FormatText(format, 42, "narrow \xC3\xA9", -7, 2.5, u'\u20AC', u"utf16", int64_t{-9000000000},
+                          'c', std::string("std"), &marker, 3u, wide, -1.0e300, nullptr,
+                          std::u16string(u"\xDC00 lone"), uint64_t{0xFFFFFFFFFFFFFFFF}, 0.0f, true,
+                          static_cast<const char*>(nullptr), 5);
 }
 
 }  // namespace

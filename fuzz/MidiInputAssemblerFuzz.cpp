@@ -1,8 +1,8 @@
 // Fuzz target: arbitrary byte streams, buffer counts and sizes, stops and resets through the input assembler.
 #include "Platform/Midi/InputAssembler.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -24,7 +24,8 @@ struct Harness {
     InputAssembler assembler;
     std::vector<InputAssembler::Event> events;
 
-    Harness(size_t count, uint32_t length) : storage(count, std::vector<uint8_t>(length)), headers(count), queued(count)
+    Harness(size_t count, uint32_t length)
+        : storage(count, std::vector<uint8_t>(length)), headers(count), queued(count)
     {
         for (size_t i = 0; i < count; ++i) {
             headers[i].data = storage[i].data();

@@ -33,9 +33,9 @@ void Run(const Input& input)
 }
 
 // Bytes that parsers of text care about most.
-constexpr uint8_t kInteresting[] = {0x00, '%', '*', '.', '-', '0', '9', 'd', 's', 'S', 'n', 'x', 'I', '6', '4',
-                                    'l', 'f', 0x7F, 0x80, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0,
-                                    0xF4, 0xF5, 0xFF};
+constexpr uint8_t kInteresting[] = {0x00, '%',  '*',  '.',  '-',  '0',  '9',  'd',  's',  'S',
+                                    'n',  'x',  'I',  '6',  '4',  'l',  'f',  0x7F, 0x80, 0xBF,
+                                    0xC0, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
 
 Input Mutate(const Input& seed, std::mt19937& random)
 {
@@ -119,7 +119,8 @@ int main(int argc, char** argv)
         } else {
             Input input(random() % 257);
             for (uint8_t& byte : input)
-                byte = random() % 3 == 0 ? kInteresting[random() % sizeof kInteresting] : static_cast<uint8_t>(random());
+                byte = random() % 3 == 0 ? kInteresting[random() % sizeof kInteresting]
+                                         : static_cast<uint8_t>(random());
             Run(input);
         }
     }

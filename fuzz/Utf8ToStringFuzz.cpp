@@ -39,7 +39,8 @@ void CheckRangeConversion(std::string_view bytes, ZQ::ConversionFlags flags, std
     const char* source = bytes.data();
     const char* const sourceEnd = bytes.data() + bytes.size();
     char16_t* out = target.data();
-    const ZQ::ConversionResult result = ZQ::ConvertUTF8toUTF16(source, sourceEnd, out, target.data() + room, flags);
+    const ZQ::ConversionResult result = ZQ::ConvertUTF8toUTF16(source, sourceEnd, out, target.data() + room,
+                                                               flags);
     Check(result >= ZQ::conversionOK && result <= ZQ::sourceIllegal);
     Check(source >= bytes.data() && source <= sourceEnd);
     Check(out >= target.data() && out <= target.data() + room);
@@ -54,8 +55,8 @@ void CheckRangeConversion(std::string_view bytes, ZQ::ConversionFlags flags, std
         std::vector<char> back(produced.size() * 3 + 1);
         const char16_t* in = produced.data();
         char* backOut = back.data();
-        const ZQ::ConversionResult again = ZQ::ConvertUTF16toUTF8(in, produced.data() + produced.size(), backOut,
-                                                                  back.data() + back.size(), ZQ::strictConversion);
+        const ZQ::ConversionResult again = ZQ::ConvertUTF16toUTF8(
+            in, produced.data() + produced.size(), backOut, back.data() + back.size(), ZQ::strictConversion);
         Check(again == ZQ::conversionOK);
         Check(std::string_view(back.data(), static_cast<std::size_t>(backOut - back.data())) ==
               std::string_view(bytes.data(), static_cast<std::size_t>(source - bytes.data())));

@@ -80,7 +80,8 @@ uint32_t PackSevenBit(std::span<const unsigned char> source, ByteArray& destinat
     (void)destination.Clear();
     if (n == 0 || m > destination.GetMaxCount())
         return 0;
-    if (destination.SetCount(static_cast<uint32_t>(m)) != static_cast<int32_t>(m) || destination.GetCount() < m)
+    if (destination.SetCount(static_cast<uint32_t>(m)) != static_cast<int32_t>(m) ||
+        destination.GetCount() < m)
         return 0;
     unsigned char* out = destination.GetData();
     std::fill(out, out + m, static_cast<unsigned char>(0));
@@ -187,8 +188,8 @@ ZQRESULT BuildSectionDataMessage(ByteArray& message, uint32_t wordA, uint32_t wo
         (void)message.Clear();
         return E_INVALIDARG;
     }
-    std::vector<unsigned char> body =
-        BodyWithWords(wordA, wordB, acknowledged ? kCommandSectionDataAcknowledged : kCommandSectionData);
+    std::vector<unsigned char> body = BodyWithWords(
+        wordA, wordB, acknowledged ? kCommandSectionDataAcknowledged : kCommandSectionData);
     AppendU32LE(body, targetAddress);
     body.push_back(static_cast<unsigned char>(data.size()));
     body.insert(body.end(), data.begin(), data.end());
@@ -283,10 +284,9 @@ ZQRESULT ParseQueryReplyVersion(std::span<const unsigned char> message, Firmware
     const unsigned char* bytes = body.GetData();
     for (size_t k = 0; k < 4; ++k)
         version.numbers[k] = bytes[15 - k];
-    version.text = ZQ::WString::FromFormat(u"%d.%d.%d.%d", static_cast<int32_t>(version.numbers[0]),
-                                           static_cast<int32_t>(version.numbers[1]),
-                                           static_cast<int32_t>(version.numbers[2]),
-                                           static_cast<int32_t>(version.numbers[3]));
+    version.text = ZQ::WString::FromFormat(
+        u"%d.%d.%d.%d", static_cast<int32_t>(version.numbers[0]), static_cast<int32_t>(version.numbers[1]),
+        static_cast<int32_t>(version.numbers[2]), static_cast<int32_t>(version.numbers[3]));
     return S_OK;
 }
 
@@ -319,7 +319,8 @@ ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> MakeBootloaderReply(std::span<
         reply->GetValue().SetUInt32(ReadU32LE(body, kBodyArgumentsOffset));
         break;
     case kReplyRegionSelected:
-        reply = LProtoBootloaderMidiMessagePayloadData::Create(code, ReadU32LE(body, kBodyArgumentsOffset), 0);
+        reply = LProtoBootloaderMidiMessagePayloadData::Create(code, ReadU32LE(body, kBodyArgumentsOffset),
+                                                               0);
         reply->GetValue().SetUInt32(ReadU32LE(body, kBodyArgumentsOffset + 4));
         break;
     case kReplyRegionCount:

@@ -37,8 +37,8 @@ static_assert(kTables[0][1] == 0x77073096u);
 // Unaligned little-endian load; the compiler turns it into one move.
 inline uint32_t Load32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The table walk over any length, on the inverted running value.
@@ -65,7 +65,8 @@ uint32_t SliceBy16(const unsigned char* p, size_t length, uint32_t crc)
 
 #if defined(__x86_64__)
 // One 128-bit lane folded over the next 128 bits.
-__attribute__((target("pclmul,sse4.1"))) inline __m128i FoldLane(__m128i lane, __m128i next, __m128i constants)
+__attribute__((target("pclmul,sse4.1"))) inline __m128i FoldLane(__m128i lane, __m128i next,
+                                                                 __m128i constants)
 {
     const __m128i low = _mm_clmulepi64_si128(lane, constants, 0x00);
     const __m128i high = _mm_clmulepi64_si128(lane, constants, 0x11);
@@ -76,7 +77,7 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i FoldLane(__m128i lane, _
 // processors that have it: large images are checked at memory speed. length: a multiple of 16, at
 // least 64. Works on the inverted running value like the table walk.
 __attribute__((target("pclmul,sse4.1"))) uint32_t FoldWithClmul(const unsigned char* p, size_t length,
-                                                                 uint32_t crc)
+                                                                uint32_t crc)
 {
     const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596LL, 0x0154442bd4LL);
     const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009eLL, 0x01751997d0LL);

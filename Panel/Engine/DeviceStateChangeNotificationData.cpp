@@ -6,7 +6,8 @@ namespace ZQ {
 RCPtr<LDeviceStateChangeNotificationData> LDeviceStateChangeNotificationData::Create(int32_t newState,
                                                                                      int32_t oldState)
 {
-    return RCPtr<LDeviceStateChangeNotificationData>(new LDeviceStateChangeNotificationData(newState, oldState));
+    return RCPtr<LDeviceStateChangeNotificationData>(
+        new LDeviceStateChangeNotificationData(newState, oldState));
 }
 
 LDeviceStateChangeNotificationData::LDeviceStateChangeNotificationData(int32_t newState, int32_t oldState)

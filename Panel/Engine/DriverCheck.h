@@ -10,7 +10,8 @@
 // Under HKEY_LOCAL_MACHINE: the driver key (followed by "\" and the product-code key name) holds
 // "ProductCode"; the uninstall entry (followed by "\" and that product code) holds "DisplayVersion".
 inline constexpr const char16_t* kDriverKeyPath = u"Software\\Velmora\\Audio\\Drivers";
-inline constexpr const char16_t* kUninstallKeyPath = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr const char16_t* kUninstallKeyPath =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 inline constexpr const char16_t* kProductCodeValueName = u"ProductCode";
 inline constexpr const char16_t* kDisplayVersionValueName = u"DisplayVersion";
 inline constexpr const char16_t* kMinimumDriverVersion = u"1.0.3";

@@ -3,14 +3,15 @@
 
 namespace ZQ {
 
-RCPtr<LFirmwareFileStateChangeNotificationData> LFirmwareFileStateChangeNotificationData::Create(int32_t newState,
-                                                                                                 int32_t oldState)
+RCPtr<LFirmwareFileStateChangeNotificationData> LFirmwareFileStateChangeNotificationData::Create(
+    int32_t newState, int32_t oldState)
 {
     return RCPtr<LFirmwareFileStateChangeNotificationData>(
         new LFirmwareFileStateChangeNotificationData(newState, oldState));
 }
 
-LFirmwareFileStateChangeNotificationData::LFirmwareFileStateChangeNotificationData(int32_t newState, int32_t oldState)
+LFirmwareFileStateChangeNotificationData::LFirmwareFileStateChangeNotificationData(int32_t newState,
+                                                                                   int32_t oldState)
     : mNewState(newState), mOldState(oldState)
 {
 }

@@ -37,15 +37,15 @@ using RegionHeaderBytes = std::array<unsigned char, kRegionHeaderBytes>;
 // Why an image was refused (for logs and the image writer's check); the engine only needs valid or not.
 enum class ImageFault {
     kNone,
-    kEmpty,               // no bytes at all
-    kShortRegionHeader,   // fewer than 68 bytes where a region must start (trailing bytes included)
-    kBadMagic,            // a region does not start with "!Vbn"
-    kTooManyRegions,      // more regions than one byte can count
-    kRegionIndexMismatch, // a region's index field differs from its position
-    kRegionPastEnd,       // the region size reaches past the end of the image
-    kRegionTooSmall,      // the region size leaves no room for the header and its descriptors
-    kSectionDataPastEnd,  // region start + data offset + length passes the end of the image
-    kSectionCrcMismatch,  // a section's data does not match its CRC-32
+    kEmpty,                // no bytes at all
+    kShortRegionHeader,    // fewer than 68 bytes where a region must start (trailing bytes included)
+    kBadMagic,             // a region does not start with "!Vbn"
+    kTooManyRegions,       // more regions than one byte can count
+    kRegionIndexMismatch,  // a region's index field differs from its position
+    kRegionPastEnd,        // the region size reaches past the end of the image
+    kRegionTooSmall,       // the region size leaves no room for the header and its descriptors
+    kSectionDataPastEnd,   // region start + data offset + length passes the end of the image
+    kSectionCrcMismatch,   // a section's data does not match its CRC-32
 };
 
 const char* ImageFaultName(ImageFault fault);

@@ -5,10 +5,14 @@ namespace ZQ {
 
 RCPtr<LFirmwareUpdateCompletedNotificationData> LFirmwareUpdateCompletedNotificationData::Create(bool success)
 {
-    return RCPtr<LFirmwareUpdateCompletedNotificationData>(new LFirmwareUpdateCompletedNotificationData(success));
+    return RCPtr<LFirmwareUpdateCompletedNotificationData>(
+        new LFirmwareUpdateCompletedNotificationData(success));
 }
 
-LFirmwareUpdateCompletedNotificationData::LFirmwareUpdateCompletedNotificationData(bool success) : mSuccess(success) {}
+LFirmwareUpdateCompletedNotificationData::LFirmwareUpdateCompletedNotificationData(bool success)
+    : mSuccess(success)
+{
+}
 
 LFirmwareUpdateCompletedNotificationData::~LFirmwareUpdateCompletedNotificationData() = default;
 

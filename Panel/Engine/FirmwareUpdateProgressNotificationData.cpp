@@ -11,10 +11,9 @@ RCPtr<LFirmwareUpdateProgressNotificationData> LFirmwareUpdateProgressNotificati
         reservedValue, fraction, remainingTime, automaticTiming, reservedFlag, text));
 }
 
-LFirmwareUpdateProgressNotificationData::LFirmwareUpdateProgressNotificationData(int32_t reservedValue, double fraction,
-                                                                                 uint32_t remainingTime,
-                                                                                 bool automaticTiming,
-                                                                                 bool reservedFlag, const WString& text)
+LFirmwareUpdateProgressNotificationData::LFirmwareUpdateProgressNotificationData(
+    int32_t reservedValue, double fraction, uint32_t remainingTime, bool automaticTiming, bool reservedFlag,
+    const WString& text)
     : mReservedValue(reservedValue),
       mFraction(fraction),
       mRemainingTime(remainingTime),

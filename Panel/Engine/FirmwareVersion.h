@@ -16,5 +16,8 @@ struct FirmwareVersion {
     {
         return a.numbers <=> b.numbers;
     }
-    friend bool operator==(const FirmwareVersion& a, const FirmwareVersion& b) { return a.numbers == b.numbers; }
+    friend bool operator==(const FirmwareVersion& a, const FirmwareVersion& b)
+    {
+        return a.numbers == b.numbers;
+    }
 };

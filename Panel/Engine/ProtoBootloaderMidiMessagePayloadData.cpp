@@ -1,9 +1,8 @@
 // LProtoBootloaderMidiMessagePayloadData: construction of a bootloader reply object.
 #include "Panel/Engine/ProtoBootloaderMidiMessagePayloadData.h"
 
-ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> LProtoBootloaderMidiMessagePayloadData::Create(uint32_t code,
-                                                                                               uint32_t word1,
-                                                                                               uint32_t word2)
+ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> LProtoBootloaderMidiMessagePayloadData::Create(
+    uint32_t code, uint32_t word1, uint32_t word2)
 {
     return ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData>(
         new LProtoBootloaderMidiMessagePayloadData(code, word1, word2));

@@ -9,7 +9,8 @@
 class LProtoBootloaderMidiMessagePayloadData : public virtual ZQ::LRefCountedObject {
 public:
     // A new reply with an empty value; the maker assigns the value afterwards.
-    static ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> Create(uint32_t code, uint32_t word1, uint32_t word2);
+    static ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> Create(uint32_t code, uint32_t word1,
+                                                                    uint32_t word2);
 
     uint32_t GetCode() const { return mCode; }
     const ZQ::Variant& GetValue() const { return mValue; }

@@ -39,7 +39,9 @@ ZQ::RCPtr<LUpdateEngine>& LUpdateEngine::Create(ZQ::RCPtr<LUpdateEngine>& out, c
     return out;
 }
 
-LUpdateEngine::LUpdateEngine(const Platform::Timing& timing) : LUpdateEngineInterface(timing) {}
+LUpdateEngine::LUpdateEngine(const Platform::Timing& timing) : LUpdateEngineInterface(timing)
+{
+}
 
 LUpdateEngine::~LUpdateEngine()
 {
@@ -92,11 +94,12 @@ bool LUpdateEngine::CheckDriver()
     if (driverKey->QueryValue(ZQ::WString(kProductCodeValueName), productCodeValue) < 0)
         return false;
     // A product code that is no text names no entry.
-    const ZQ::WString productCode =
-        productCodeValue.GetType() == ZQ::Variant::kString ? productCodeValue.ToString() : ZQ::WString();
+    const ZQ::WString productCode = productCodeValue.GetType() == ZQ::Variant::kString
+                                        ? productCodeValue.ToString()
+                                        : ZQ::WString();
 
-    const ZQ::RCPtr<ZQ::LRegistryKey> uninstallKey(
-        new ZQ::LRegistryKey(ZQ::LRegistryKey::kLocalMachine, GetUninstallKeyPath(productCode), IsWow64Process()));
+    const ZQ::RCPtr<ZQ::LRegistryKey> uninstallKey(new ZQ::LRegistryKey(
+        ZQ::LRegistryKey::kLocalMachine, GetUninstallKeyPath(productCode), IsWow64Process()));
     ZQ::VariantEx displayVersion;
     if (uninstallKey->QueryValue(ZQ::WString(kDisplayVersionValueName), displayVersion) < 0)
         return false;
@@ -115,7 +118,8 @@ bool LUpdateEngine::RegisterCaptureHandler(const ZQ::RCPtr<ZQ::LMidiCommInterfac
     if (!handler || !comm)
         return false;
     return handler->RegisterForNotification(&LUpdateEngine::OnMidiDataCaptured,
-                                            ZQ::NotificationDistributorRCPtr(comm), kMidiDataCaptured, 0) >= 0;
+                                            ZQ::NotificationDistributorRCPtr(comm), kMidiDataCaptured,
+                                            0) >= 0;
 }
 
 void LUpdateEngine::UnregisterCaptureHandler(const ZQ::RCPtr<ZQ::LMidiCommInterface>& comm)
@@ -164,8 +168,8 @@ ZQ::NHRESULT LUpdateEngine::OnMidiDataCaptured(const ZQ::NotificationDistributor
         if (current == nullptr || distributorRCPtr.Get() != current)
             return ZQ::NH_FORWARD_TO_BASE;
     }
-    const auto* data =
-        dynamic_cast<const ZQ::LMidiCaptureNotificationData*>(notificationRCPtr->GetAttachedObject().Get());
+    const auto* data = dynamic_cast<const ZQ::LMidiCaptureNotificationData*>(
+        notificationRCPtr->GetAttachedObject().Get());
     if (data == nullptr || mPerformerOwnsReplies.load())
         return ZQ::NH_FORWARD_TO_BASE;
     const std::span<const unsigned char> message(reinterpret_cast<const unsigned char*>(data->GetData()),
@@ -245,7 +249,8 @@ bool LUpdateEngine::ArePortsPresent(const ZQ::WString& captureName, const ZQ::WS
 {
     if (!ReplaceMidiComm())
         return false;
-    const ZQ::RCPtr<ZQ::LMidiDeviceStatusChecker> checker = ZQ::LMidiDeviceStatusChecker::Create(GetMidiComm());
+    const ZQ::RCPtr<ZQ::LMidiDeviceStatusChecker> checker = ZQ::LMidiDeviceStatusChecker::Create(
+        GetMidiComm());
     checker->SetInputDeviceName(captureName);
     checker->SetOutputDeviceName(renderName);
     return checker->CheckDevices();
@@ -404,7 +409,8 @@ ZQRESULT LUpdateEngine::RefreshCurrentDevice()
         return E_FAIL;
     const DeviceState state = GetDeviceState();
     const int32_t index = GetCurrentDeviceIndex();
-    if (!((state > DevicesAvailableNoneSelected && IsFoundDeviceIndex(index)) || state == TransitioningToUpdateMode))
+    if (!((state > DevicesAvailableNoneSelected && IsFoundDeviceIndex(index)) ||
+          state == TransitioningToUpdateMode))
         return E_FAIL;
     // In state 7 without a selection there is no record to ask about.
     if (!IsFoundDeviceIndex(index))
@@ -632,8 +638,8 @@ ZQRESULT LUpdateEngine::PerformFirmwareUpdate()
     capturePort = nullptr;
 
     ZQRESULT result = E_OUTOFMEMORY;
-    const ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer =
-        LVonekMidiFirmwareUpdatePerformer::Create(wordA, wordB, GetTiming());
+    const ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer = LVonekMidiFirmwareUpdatePerformer::Create(
+        wordA, wordB, GetTiming());
     if (performer) {
         {
             std::lock_guard<std::mutex> guard(mPerformerLock);
@@ -679,7 +685,9 @@ bool LUpdateEngine::RawSendPause()
 
 void LUpdateEngine::PostRawProgress(uint64_t done, uint64_t total)
 {
-    const double fraction = total == 0 ? 1.0 : std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
+    const double fraction = total == 0
+                                ? 1.0
+                                : std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
     NotifyFirmwareUpdateProgress(0, fraction, true, 0xFFFFFFFFu, false, ZQ::WString());
 }
 
@@ -711,7 +719,8 @@ ZQRESULT LUpdateEngine::SendSysExInChunks(const ZQ::IArray<unsigned char>& bytes
     const size_t chunks = all.size() / chunkSize + (all.size() % chunkSize != 0 ? 1 : 0);
     for (size_t c = 0; c < chunks && !IsAbortRequested(); ++c) {
         const size_t offset = c * chunkSize;
-        const std::span<const unsigned char> chunk = all.subspan(offset, std::min(chunkSize, all.size() - offset));
+        const std::span<const unsigned char> chunk = all.subspan(offset,
+                                                                 std::min(chunkSize, all.size() - offset));
         if (!chunk.empty() && SendBytes(renderPort, chunk) < 0)
             return E_FAIL;
         PostRawProgress(offset + chunk.size(), all.size());

@@ -93,7 +93,8 @@ public:
     // Up to 6 query messages on the render port, each awaited for the query limit; S_OK once a
     // firmware answer came (written into the scratch record), else E_FAIL. The capture port is
     // not used: the capture handler receives from every open port.
-    virtual ZQRESULT QueryDevice(DeviceDefinitionEx& record, const ZQ::RCPtr<ZQ::LRefCountedObject>& capturePort,
+    virtual ZQRESULT QueryDevice(DeviceDefinitionEx& record,
+                                 const ZQ::RCPtr<ZQ::LRefCountedObject>& capturePort,
                                  const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort);
 
     // --- not virtual ---------------------------------------------------------------------------
@@ -138,7 +139,10 @@ protected:
 
     ZQ::TrafficLight& GetReplySignal(ReplySignal signal) { return mReplySignals[signal]; }
     // The found device at index (in range: the caller checked it).
-    DeviceDefinitionEx& FoundDeviceAt(int32_t index) { return mFoundDevices.GetAt(static_cast<uint32_t>(index)); }
+    DeviceDefinitionEx& FoundDeviceAt(int32_t index)
+    {
+        return mFoundDevices.GetAt(static_cast<uint32_t>(index));
+    }
     bool IsFoundDeviceIndex(int32_t index) const
     {
         return static_cast<uint32_t>(index) < mFoundDevices.GetCount();
@@ -149,7 +153,8 @@ protected:
     // Takes the capture handler's registration with the MIDI object back, when it is there.
     void UnregisterCaptureHandler(const ZQ::RCPtr<ZQ::LMidiCommInterface>& comm);
     // Sends a message on a render port as signed bytes; the send's result.
-    int32_t SendBytes(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort, std::span<const unsigned char> bytes);
+    int32_t SendBytes(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort,
+                      std::span<const unsigned char> bytes);
 
 private:
     // The update task's failure ending: device state 5, update state 2, the record's error code
@@ -161,7 +166,8 @@ private:
     ZQRESULT ReadImage(ZQ::Array<unsigned char>& image) const;
     // Sends the start command and waits for the bootloader's ready reply: S_OK, E_ABORT on an
     // abort, E_FAIL when no reply came (or the worker was asked to stop).
-    ZQRESULT StartBootloader(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort, uint32_t wordA, uint32_t wordB);
+    ZQRESULT StartBootloader(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort, uint32_t wordA,
+                             uint32_t wordB);
     // The raw senders' pause; false when an abort ended it early.
     bool RawSendPause();
     // Opens a render port of the engine's MIDI object by name; null when it does not open.

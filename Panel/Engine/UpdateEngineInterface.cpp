@@ -34,7 +34,10 @@ bool IsDigit(char16_t unit)
 class LWorkerLink : public ZQ::LThreadWorker {
 public:
     explicit LWorkerLink(ZQ::LThreadWorker* target) : mTarget(target) {}
-    uint32_t DoWork(ZQ::RCPtr<ZQ::LRefCountedObject>& parameters) override { return mTarget->DoWork(parameters); }
+    uint32_t DoWork(ZQ::RCPtr<ZQ::LRefCountedObject>& parameters) override
+    {
+        return mTarget->DoWork(parameters);
+    }
 
 private:
     ZQ::LThreadWorker* mTarget;
@@ -170,7 +173,8 @@ ZQRESULT LUpdateEngineInterface::FindDevices()
 ZQRESULT LUpdateEngineInterface::SelectDevice(int32_t index)
 {
     const DeviceState state = GetDeviceState();
-    if (state < DevicesAvailableNoneSelected || state == TransitioningToUpdateMode || state == UpdateInProgress)
+    if (state < DevicesAvailableNoneSelected || state == TransitioningToUpdateMode ||
+        state == UpdateInProgress)
         return E_FAIL;
     SetCurrentDeviceIndex(-1);
     if (static_cast<uint32_t>(index) >= GetNumberOfFoundDevices()) {
@@ -320,7 +324,8 @@ bool LUpdateEngineInterface::GetVersionFromFileName()
     if (at(p) != u'_' || !IsDigit(at(p + 1)) || !IsDigit(at(p + 2)))
         return false;
     FirmwareVersion version;
-    version.numbers = {major, static_cast<uint32_t>(at(p + 1) - u'0'), static_cast<uint32_t>(at(p + 2) - u'0'), 0};
+    version.numbers = {major, static_cast<uint32_t>(at(p + 1) - u'0'),
+                       static_cast<uint32_t>(at(p + 2) - u'0'), 0};
     version.text = ZQ::WString::Format(u"%d.%d.%d", static_cast<int32_t>(version.numbers[0]),
                                        static_cast<int32_t>(version.numbers[1]),
                                        static_cast<int32_t>(version.numbers[2]));
@@ -391,12 +396,13 @@ void LUpdateEngineInterface::Post(const char16_t* name, const ZQ::ConstRCPtr<ZQ:
         (void)center->Post(ZQ::ConstNotificationRCPtr(notification));
 }
 
-void LUpdateEngineInterface::NotifyFirmwareUpdateProgress(int32_t reservedValue, double fraction, bool automaticTiming,
-                                                          uint32_t remainingTime, bool reservedFlag,
-                                                          const ZQ::WString& text)
+void LUpdateEngineInterface::NotifyFirmwareUpdateProgress(int32_t reservedValue, double fraction,
+                                                          bool automaticTiming, uint32_t remainingTime,
+                                                          bool reservedFlag, const ZQ::WString& text)
 {
-    Post(kFirmwareUpdateProgress, ZQ::LFirmwareUpdateProgressNotificationData::Create(
-                                      reservedValue, fraction, remainingTime, automaticTiming, reservedFlag, text));
+    Post(kFirmwareUpdateProgress,
+         ZQ::LFirmwareUpdateProgressNotificationData::Create(reservedValue, fraction, remainingTime,
+                                                             automaticTiming, reservedFlag, text));
 }
 
 void LUpdateEngineInterface::NotifyDeviceStateChange(DeviceState newState, DeviceState oldState)
@@ -404,7 +410,8 @@ void LUpdateEngineInterface::NotifyDeviceStateChange(DeviceState newState, Devic
     Post(kDeviceStateChange, ZQ::LDeviceStateChangeNotificationData::Create(newState, oldState));
 }
 
-void LUpdateEngineInterface::NotifyFirmwareFileStateChange(FirmwareFileState newState, FirmwareFileState oldState)
+void LUpdateEngineInterface::NotifyFirmwareFileStateChange(FirmwareFileState newState,
+                                                           FirmwareFileState oldState)
 {
     Post(kFirmwareFileStateChange, ZQ::LFirmwareFileStateChangeNotificationData::Create(newState, oldState));
 }

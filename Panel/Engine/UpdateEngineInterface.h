@@ -136,7 +136,8 @@ public:
     virtual bool IsAsynchronous() const;
     // The automatic timing flag comes before the remaining time here; the data stores them the other way.
     virtual void NotifyFirmwareUpdateProgress(int32_t reservedValue, double fraction, bool automaticTiming,
-                                              uint32_t remainingTime, bool reservedFlag, const ZQ::WString& text);
+                                              uint32_t remainingTime, bool reservedFlag,
+                                              const ZQ::WString& text);
     virtual void NotifyDeviceStateChange(DeviceState newState, DeviceState oldState);
     virtual void NotifyFirmwareFileStateChange(FirmwareFileState newState, FirmwareFileState oldState);
     virtual void NotifyFoundDeviceListChange();

@@ -56,7 +56,8 @@ int32_t LUpdateProcessor::FindCharacter(const ZQ::WString& line, char16_t charac
     return -1;
 }
 
-bool LUpdateProcessor::FindOption(const ZQ::WString& commandLine, const ZQ::WString& option, ZQ::WString& value)
+bool LUpdateProcessor::FindOption(const ZQ::WString& commandLine, const ZQ::WString& option,
+                                  ZQ::WString& value)
 {
     value.Clear();
     const int32_t optionLength = static_cast<int32_t>(option.GetLength());
@@ -162,8 +163,9 @@ ZQRESULT LUpdateProcessor::Initialize(const ZQ::WString& commandLine)
 
     const ZQRESULT initialized = mEngineRCPtr->Initialize(mCommandLine);
     if (initialized < 0)
-        ZQ::ThrowFailedResult(ZQ::ErrorText("Failed Result", {ZQ::FailedResultException::ResultToString(initialized)},
-                                            "LUpdateProcessor::Initialize", "Panel/Engine/UpdateProcessor", 53));
+        ZQ::ThrowFailedResult(
+            ZQ::ErrorText("Failed Result", {ZQ::FailedResultException::ResultToString(initialized)},
+                          "LUpdateProcessor::Initialize", "Panel/Engine/UpdateProcessor", 53));
     (void)mEngineRCPtr->GetUpdateState(true);
 
     const bool statusRequested = HasOption(kReturnUpdateModeStatus);
@@ -233,7 +235,8 @@ void LUpdateProcessor::WaitForSilentUpdate()
     }
     // Installers rely on exit code 0 whatever the outcome: the outcome goes to the debug log only.
     const Engine::UpdateState outcome = mEngineRCPtr->GetUpdateState(false);
-    ZQ::gDebugLog.WriteNarrow(std::string("LUpdateProcessor: silent update ") + UpdateStateName(outcome) + "\n");
+    ZQ::gDebugLog.WriteNarrow(std::string("LUpdateProcessor: silent update ") + UpdateStateName(outcome) +
+                              "\n");
 }
 
 ZQRESULT LUpdateProcessor::Reinitialize()

@@ -33,7 +33,8 @@ public:
 
     // Makes the engine. programFolder is where the default image and a named image are looked
     // for; the program passes its executable's folder and the default timing, tests a scaled copy.
-    explicit LUpdateProcessor(const ZQ::WString& programFolder, const Platform::Timing& timing = Platform::Timing());
+    explicit LUpdateProcessor(const ZQ::WString& programFolder,
+                              const Platform::Timing& timing = Platform::Timing());
 
     // S_OK, kEndWithoutWindow, or the engine's non-negative Initialize result; raises
     // ZQ::FailedResultException ("Failed Result") when the engine's Initialize fails.

@@ -17,7 +17,8 @@ struct RegionView {
 
 RegionView ReadRegion(std::span<const unsigned char> image, uint64_t start)
 {
-    return {start, ReadU32LE(image, start + kRegionSizeOffset), ReadU32LE(image, start + kRegionSectionCountOffset)};
+    return {start, ReadU32LE(image, start + kRegionSizeOffset),
+            ReadU32LE(image, start + kRegionSectionCountOffset)};
 }
 
 uint64_t DescriptorStart(const RegionView& region, uint64_t section)
@@ -120,7 +121,8 @@ void VonekFirmwareImage::Load(std::span<const unsigned char> image)
     }
 }
 
-ZQRESULT VonekFirmwareImage::FindRegion(uint32_t deviceWord, uint32_t regionIndex, RegionHeaderBytes& header) const
+ZQRESULT VonekFirmwareImage::FindRegion(uint32_t deviceWord, uint32_t regionIndex,
+                                        RegionHeaderBytes& header) const
 {
     for (const VonekFileRegion& region : mRegions) {
         if (region.GetDeviceWord() == deviceWord && region.GetRegionIndex() == regionIndex) {

@@ -54,10 +54,11 @@ LVonekMidiFirmwareUpdatePerformer::LVonekMidiFirmwareUpdatePerformer(uint32_t wo
 {
 }
 
-ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> LVonekMidiFirmwareUpdatePerformer::Create(uint32_t wordA, uint32_t wordB,
-                                                                                        const Platform::Timing& timing)
+ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> LVonekMidiFirmwareUpdatePerformer::Create(
+    uint32_t wordA, uint32_t wordB, const Platform::Timing& timing)
 {
-    ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer(new LVonekMidiFirmwareUpdatePerformer(wordA, wordB, timing));
+    ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer(
+        new LVonekMidiFirmwareUpdatePerformer(wordA, wordB, timing));
     if (FAILED(performer->Initialize()))
         return nullptr;
     return performer;
@@ -87,7 +88,8 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::ReleaseInternalReferences()
 }
 
 ZQ::NHRESULT LVonekMidiFirmwareUpdatePerformer::ReceiveNotification(
-    const ZQ::NotificationDistributorRCPtr& distributorRCPtr, const ZQ::ConstNotificationRCPtr& notificationRCPtr)
+    const ZQ::NotificationDistributorRCPtr& distributorRCPtr,
+    const ZQ::ConstNotificationRCPtr& notificationRCPtr)
 {
     ZQ::NHRESULT result = ZQ::NH_FORWARD_TO_BASE;
     if (mHandler)
@@ -133,7 +135,7 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::LoadFirmwareImage(const ByteArray& i
     mImageBytes.assign(bytes.begin(), bytes.end());
     if (!mImage.Validate(mImageBytes)) {
         Log("firmware image refused: %s at region %u\n", ImageFaultName(mImage.GetLastFault()),
-                             mImage.GetLastFaultRegion());
+            mImage.GetLastFaultRegion());
         mImageBytes.clear();
         return E_FAIL;
     }
@@ -263,7 +265,8 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendSectionData(uint32_t regionIndex
         packetCounter = acknowledged ? 0 : packetCounter + 1;
         const std::span<const unsigned char> data(section.data + offset, n);
 
-        std::vector<unsigned char> command{acknowledged ? kCommandSectionDataAcknowledged : kCommandSectionData};
+        std::vector<unsigned char> command{acknowledged ? kCommandSectionDataAcknowledged
+                                                        : kCommandSectionData};
         AppendU32LE(command, section.GetTargetAddress() + offset);
         command.push_back(static_cast<unsigned char>(n));
         command.insert(command.end(), data.begin(), data.end());
@@ -281,7 +284,7 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendSectionData(uint32_t regionIndex
                 return E_ABORT;
             if (outcome == WaitOutcome::kTimeout) {
                 Log("no acknowledgement of region %u, address 0x%08X\n", regionIndex,
-                                     section.GetTargetAddress() + offset);
+                    section.GetTargetAddress() + offset);
                 return E_FAIL;
             }
             const ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply = TakeReply();
@@ -289,9 +292,9 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendSectionData(uint32_t regionIndex
                 return E_OUTOFMEMORY;
             if (reply->GetCode() != kReplyValue || !HasUInt32Value(*reply, crc)) {
                 Log("acknowledgement of region %u, address 0x%08X: code 0x%02X, expected CRC 0x%08X, "
-                                     "received 0x%08X\n",
-                                     regionIndex, section.GetTargetAddress() + offset, reply->GetCode(), crc,
-                                     reply->GetValue().GetUInt32());
+                    "received 0x%08X\n",
+                    regionIndex, section.GetTargetAddress() + offset, reply->GetCode(), crc,
+                    reply->GetValue().GetUInt32());
                 return E_FAIL;
             }
             PostProgress(regionIndex, sectionIndex, offset);
@@ -301,7 +304,8 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendSectionData(uint32_t regionIndex
     return S_OK;
 }
 
-void LVonekMidiFirmwareUpdatePerformer::PostProgress(uint32_t regionIndex, uint32_t sectionIndex, uint32_t offset)
+void LVonekMidiFirmwareUpdatePerformer::PostProgress(uint32_t regionIndex, uint32_t sectionIndex,
+                                                     uint32_t offset)
 {
     const ZQ::Array<VonekFileRegion>& regions = mImage.GetRegions();
     uint64_t done = offset;
@@ -317,7 +321,8 @@ void LVonekMidiFirmwareUpdatePerformer::PostProgress(uint32_t regionIndex, uint3
     const ZQ::RCPtr<ZQ::LFirmwareUpdateProgressNotificationData> data =
         ZQ::LFirmwareUpdateProgressNotificationData::Create(0, fraction, 0xFFFFFFFFu, true, false,
                                                             ZQ::WString::GetEmpty());
-    const ZQ::RCPtr<ZQ::LNotification> notification = ZQ::LNotification::Create(kFirmwareUpdateProgress, data);
+    const ZQ::RCPtr<ZQ::LNotification> notification = ZQ::LNotification::Create(kFirmwareUpdateProgress,
+                                                                                data);
     const ZQ::NotificationCenterRCPtr center = ZQ::LNotificationCenterManager::GetDefaultNotificationCenter();
     if (center && notification)
         (void)center->Post(notification);
@@ -333,7 +338,7 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::OpenPorts(const ZQ::WString& capture
     // Without both ports no reply can ever come: fail now instead of waiting for one.
     if (FAILED(captureResult) || FAILED(renderResult) || !mCapturePort || !mRenderPort) {
         Log("cannot open the device's ports: capture 0x%08X, render 0x%08X\n",
-                             static_cast<uint32_t>(captureResult), static_cast<uint32_t>(renderResult));
+            static_cast<uint32_t>(captureResult), static_cast<uint32_t>(renderResult));
         return E_FAIL;
     }
     const ZQRESULT registered = mHandler->RegisterForNotification(
@@ -392,9 +397,8 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::VerifyRegion(uint32_t regionIndex)
     const ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply = TakeReply();
     const uint32_t expected = mImage.GetRegions().GetAt(regionIndex).GetVerifyValue();
     if (!reply || reply->GetCode() != kReplyValue || !HasUInt32Value(*reply, expected)) {
-        Log("verify of region %u failed: code 0x%02X, expected 0x%08X, received 0x%08X\n",
-                             regionIndex, reply ? reply->GetCode() : 0u, expected,
-                             reply ? reply->GetValue().GetUInt32() : 0u);
+        Log("verify of region %u failed: code 0x%02X, expected 0x%08X, received 0x%08X\n", regionIndex,
+            reply ? reply->GetCode() : 0u, expected, reply ? reply->GetValue().GetUInt32() : 0u);
         return S_FALSE;
     }
     return S_OK;
@@ -421,7 +425,7 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::TransferRegion(uint32_t i, bool& ski
     const ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> selected = TakeReply();
     if (!selected || selected->GetCode() != kReplyRegionSelected) {
         Log("selection (C4) of region %u answered with code 0x%02X\n", i,
-                             selected ? selected->GetCode() : 0u);
+            selected ? selected->GetCode() : 0u);
         return E_FAIL;
     }
     const uint32_t selectedWord = selected->GetWord1();
@@ -461,7 +465,8 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::TransferRegion(uint32_t i, bool& ski
     return VerifyRegion(i);
 }
 
-ZQRESULT LVonekMidiFirmwareUpdatePerformer::PerformUpdate(const ByteArray& image, const ZQ::WString& capturePortName,
+ZQRESULT LVonekMidiFirmwareUpdatePerformer::PerformUpdate(const ByteArray& image,
+                                                          const ZQ::WString& capturePortName,
                                                           const ZQ::WString& renderPortName)
 {
     if (!ValidateImage(image))
@@ -511,18 +516,19 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::PerformUpdate(const ByteArray& image
 // --- reply capture ---------------------------------------------------------------------------------
 
 ZQ::NHRESULT LVonekMidiFirmwareUpdatePerformer::OnMidiDataCaptured(
-    const ZQ::NotificationDistributorRCPtr& distributorRCPtr, const ZQ::ConstNotificationRCPtr& notificationRCPtr)
+    const ZQ::NotificationDistributorRCPtr& distributorRCPtr,
+    const ZQ::ConstNotificationRCPtr& notificationRCPtr)
 {
     const ZQ::LNotificationDistributor* own = mMidi.Get();
     if (!notificationRCPtr || !own || distributorRCPtr.Get() != own)
         return 0;
-    const auto* captured =
-        dynamic_cast<const ZQ::LMidiCaptureNotificationData*>(notificationRCPtr->GetAttachedObject().Get());
+    const auto* captured = dynamic_cast<const ZQ::LMidiCaptureNotificationData*>(
+        notificationRCPtr->GetAttachedObject().Get());
     if (!captured)
         return 0;
-    const std::vector<unsigned char> message(reinterpret_cast<const unsigned char*>(captured->GetData()),
-                                             reinterpret_cast<const unsigned char*>(captured->GetData()) +
-                                                 captured->GetCount());
+    const std::vector<unsigned char> message(
+        reinterpret_cast<const unsigned char*>(captured->GetData()),
+        reinterpret_cast<const unsigned char*>(captured->GetData()) + captured->GetCount());
     if (!IsBootloaderMessage(message))
         return 0;
     ZQ::Array<unsigned char> body;

@@ -42,8 +42,8 @@ public:
 
     // A performer for the device with these words (word A 0xFFFFFFFF: taken from the first 0x83
     // reply); null when it cannot be made. Tests pass scaled timing.
-    static ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> Create(uint32_t wordA, uint32_t wordB,
-                                                               const Platform::Timing& timing = Platform::Timing());
+    static ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> Create(
+        uint32_t wordA, uint32_t wordB, const Platform::Timing& timing = Platform::Timing());
 
     ZQ::NHRESULT ReceiveNotification(const ZQ::NotificationDistributorRCPtr& distributorRCPtr,
                                      const ZQ::ConstNotificationRCPtr& notificationRCPtr) override;

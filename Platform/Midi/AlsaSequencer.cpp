@@ -3,18 +3,18 @@
 
 #include <alsa/asoundlib.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <poll.h>
 #include <thread>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace Platform::Midi {
@@ -86,16 +86,17 @@ public:
         }
         snd_seq_set_client_name(mSeq, "Orbel Updater");
         mOwnClient = snd_seq_client_id(mSeq);
-        mOwnPort = snd_seq_create_simple_port(
-            mSeq, "Orbel Updater",
-            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        mOwnPort = snd_seq_create_simple_port(mSeq, "Orbel Updater",
+                                              SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_WRITE |
+                                                  SND_SEQ_PORT_CAP_SUBS_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                              SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
         if (mOwnPort < 0) {
             std::fprintf(stderr, "midi alsa: creating our port failed: %s\n", snd_strerror(mOwnPort));
             return false;
         }
         // Port and client exits arrive from the announce port.
-        if (const int r = snd_seq_connect_from(mSeq, mOwnPort, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+        if (const int r = snd_seq_connect_from(mSeq, mOwnPort, SND_SEQ_CLIENT_SYSTEM,
+                                               SND_SEQ_PORT_SYSTEM_ANNOUNCE);
             r < 0) {
             std::fprintf(stderr, "midi alsa: subscribing to announcements failed: %s\n", snd_strerror(r));
         }
@@ -143,7 +144,8 @@ public:
                 out.push_back({{id, number}, DeviceName(clientName, name, static_cast<int>(ports.size()))});
             }
         }
-        std::sort(out.begin(), out.end(), [](const Listed& a, const Listed& b) { return a.address < b.address; });
+        std::sort(out.begin(), out.end(),
+                  [](const Listed& a, const Listed& b) { return a.address < b.address; });
         return out;
     }
 
@@ -219,7 +221,9 @@ public:
         const PortAddress source{event.source.client, event.source.port};
         if (source.client == SND_SEQ_CLIENT_SYSTEM && source.port == SND_SEQ_PORT_SYSTEM_ANNOUNCE) {
             if (event.type == SND_SEQ_EVENT_PORT_EXIT) {
-                Vanish([&](const PortAddress& a) { return a.client == event.data.addr.client && a.port == event.data.addr.port; });
+                Vanish([&](const PortAddress& a) {
+                    return a.client == event.data.addr.client && a.port == event.data.addr.port;
+                });
             } else if (event.type == SND_SEQ_EVENT_CLIENT_EXIT) {
                 Vanish([&](const PortAddress& a) { return a.client == event.data.addr.client; });
             }
@@ -373,7 +377,9 @@ std::shared_ptr<AlsaSequencer> AlsaSequencer::Open(const Timing& timing)
     return std::shared_ptr<AlsaSequencer>(new AlsaSequencer(std::move(impl)));
 }
 
-AlsaSequencer::AlsaSequencer(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
+AlsaSequencer::AlsaSequencer(std::unique_ptr<Impl> impl) : mImpl(std::move(impl))
+{
+}
 
 AlsaSequencer::~AlsaSequencer() = default;
 
@@ -486,7 +492,8 @@ void AlsaSequencer::ResetOutput(DeviceId device)
 {
     std::lock_guard lock(mImpl->mMutex);
     auto& jobs = mImpl->mJobs;
-    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [device](const Impl::LongJob& j) { return j.device == device; }),
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                              [device](const Impl::LongJob& j) { return j.device == device; }),
                jobs.end());
 }
 

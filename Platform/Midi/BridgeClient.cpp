@@ -3,6 +3,9 @@
 
 #include "Platform/Midi/BridgeFrame.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -10,10 +13,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 
 namespace Platform::Midi {
 
@@ -63,7 +63,8 @@ public:
             const int error = errno;
             ::close(fd);
             if (std::chrono::steady_clock::now() >= deadline) {
-                std::fprintf(stderr, "midi bridge: connect to \"%s\" failed: %s\n", path.c_str(), std::strerror(error));
+                std::fprintf(stderr, "midi bridge: connect to \"%s\" failed: %s\n", path.c_str(),
+                             std::strerror(error));
                 return MidiNoDriver;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the host is not serving yet
@@ -134,11 +135,16 @@ public:
     std::thread mReader;
 };
 
-BridgeClient::BridgeClient(const Timing& timing) : mImpl(std::make_unique<Impl>(timing)) {}
+BridgeClient::BridgeClient(const Timing& timing) : mImpl(std::make_unique<Impl>(timing))
+{
+}
 
 BridgeClient::~BridgeClient() = default;
 
-MidiResult BridgeClient::Connect(const std::string& path) { return mImpl->Connect(path); }
+MidiResult BridgeClient::Connect(const std::string& path)
+{
+    return mImpl->Connect(path);
+}
 
 std::optional<uint32_t> BridgeClient::AddPort(Direction direction, const std::string& name, bool exclusive)
 {
@@ -172,8 +178,9 @@ MidiResult BridgeClient::RemovePort(uint32_t port)
 
 MidiResult BridgeClient::Send(uint32_t port, const uint8_t* bytes, size_t count)
 {
-    return mImpl->Write(BridgeFrame(BridgeFrame::DeviceBytes).PutU32(port).PutBytes(bytes, count)) ? MidiOk
-                                                                                                    : MidiNoDriver;
+    return mImpl->Write(BridgeFrame(BridgeFrame::DeviceBytes).PutU32(port).PutBytes(bytes, count))
+               ? MidiOk
+               : MidiNoDriver;
 }
 
 void BridgeClient::SetHandler(Handler handler)
@@ -185,7 +192,8 @@ void BridgeClient::SetHandler(Handler handler)
 bool BridgeClient::NextMessage(uint32_t& port, std::vector<uint8_t>& message, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(mImpl->mMutex);
-    if (!mImpl->mChanged.wait_for(lock, limit, [&] { return !mImpl->mMessages.empty() || mImpl->mDisconnected; }) ||
+    if (!mImpl->mChanged.wait_for(lock, limit,
+                                  [&] { return !mImpl->mMessages.empty() || mImpl->mDisconnected; }) ||
         mImpl->mMessages.empty()) {
         return false;
     }

@@ -1,8 +1,8 @@
 // One frame of the cross-process MIDI bridge, with the protocol it carries.
 #include "Platform/Midi/BridgeFrame.h"
 
-#include <cerrno>
 #include <sys/socket.h>
+#include <cerrno>
 
 namespace Platform::Midi {
 

@@ -4,17 +4,17 @@
 #include "Platform/Midi/BridgeFrame.h"
 #include "Platform/Midi/VirtualHub.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <map>
-#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Platform::Midi {
@@ -72,7 +72,8 @@ public:
 
     MidiResult Fail(const char* step)
     {
-        std::fprintf(stderr, "midi bridge: %s of \"%s\" failed: %s\n", step, mPath.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "midi bridge: %s of \"%s\" failed: %s\n", step, mPath.c_str(),
+                     std::strerror(errno));
         return MidiError;
     }
 
@@ -165,7 +166,8 @@ public:
         BridgeFrame::Reader reader(frame.Payload());
         uint32_t version = 0;
         if (!reader.U32(version) || version != BridgeFrame::kVersion) {
-            std::fprintf(stderr, "midi bridge: client speaks version %u, not %u\n", version, BridgeFrame::kVersion);
+            std::fprintf(stderr, "midi bridge: client speaks version %u, not %u\n", version,
+                         BridgeFrame::kVersion);
             return false;
         }
         return c.Send(BridgeFrame(BridgeFrame::Welcome).PutU32(BridgeFrame::kVersion));
@@ -224,12 +226,14 @@ public:
         } else {
             // The receiver goes in with the device, so no host message can slip past it.
             std::weak_ptr<Connection> weak = c;
-            device = mHub.AddOutput(std::move(name), options, [weak, port](DeviceId, const std::vector<uint8_t>& message) {
-                if (auto connection = weak.lock()) {
-                    connection->Send(
-                        BridgeFrame(BridgeFrame::HostMessage).PutU32(port).PutBytes(message.data(), message.size()));
-                }
-            });
+            device = mHub.AddOutput(std::move(name), options,
+                                    [weak, port](DeviceId, const std::vector<uint8_t>& message) {
+                                        if (auto connection = weak.lock()) {
+                                            connection->Send(BridgeFrame(BridgeFrame::HostMessage)
+                                                                 .PutU32(port)
+                                                                 .PutBytes(message.data(), message.size()));
+                                        }
+                                    });
         }
         c->ports.emplace(port, device);
         return c->Send(BridgeFrame(BridgeFrame::PortAdded).PutU32(port).PutU32(MidiOk));
@@ -246,10 +250,15 @@ public:
     std::vector<std::shared_ptr<Connection>> mConnections;
 };
 
-BridgeServer::BridgeServer(VirtualHub& hub, const Timing& timing) : mImpl(std::make_unique<Impl>(hub, timing)) {}
+BridgeServer::BridgeServer(VirtualHub& hub, const Timing& timing) : mImpl(std::make_unique<Impl>(hub, timing))
+{
+}
 
 BridgeServer::~BridgeServer() = default;
 
-MidiResult BridgeServer::Listen(const std::string& path) { return mImpl->Listen(path); }
+MidiResult BridgeServer::Listen(const std::string& path)
+{
+    return mImpl->Listen(path);
+}
 
 }  // namespace Platform::Midi

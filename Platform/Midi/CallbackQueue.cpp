@@ -93,7 +93,8 @@ bool CallbackQueue::WaitDelivered(uint64_t sequence, std::chrono::milliseconds l
     if (std::this_thread::get_id() == mState->threadId) {
         return true;
     }
-    return mState->delivered.wait_for(lock, limit, [&] { return mState->done >= sequence || mState->finished; });
+    return mState->delivered.wait_for(lock, limit,
+                                      [&] { return mState->done >= sequence || mState->finished; });
 }
 
 bool CallbackQueue::Shutdown(std::chrono::milliseconds limit)

@@ -66,7 +66,8 @@ void InputAssembler::FeedOne(uint8_t byte, uint32_t time, std::vector<Event>& ou
     if (mCollected < mNeeded) {
         return;
     }
-    const uint32_t packed = mStatus | (uint32_t{mData[0]} << 8) | (mNeeded > 1 ? uint32_t{mData[1]} << 16 : 0);
+    const uint32_t packed = mStatus | (uint32_t{mData[0]} << 8) |
+                            (mNeeded > 1 ? uint32_t{mData[1]} << 16 : 0);
     out.push_back({EventKind::Data, packed, time, nullptr});
     mCollected = 0;
     if (mStatus >= 0xF0) {

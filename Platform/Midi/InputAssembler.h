@@ -55,14 +55,14 @@ private:
     void ForgetMessage();
 
     std::deque<MidiHeader*> mQueue;
-    uint32_t mTime = 0;        // arrival time of the bytes being processed
-    uint8_t mStatus = 0;       // running status or pending system common status; 0 = none
-    uint8_t mData[2] = {};     // data bytes collected for mStatus
-    uint32_t mNeeded = 0;      // data bytes mStatus takes
+    uint32_t mTime = 0;     // arrival time of the bytes being processed
+    uint8_t mStatus = 0;    // running status or pending system common status; 0 = none
+    uint8_t mData[2] = {};  // data bytes collected for mStatus
+    uint32_t mNeeded = 0;   // data bytes mStatus takes
     uint32_t mCollected = 0;
     bool mInSysEx = false;
-    bool mDropping = false;    // the current system-exclusive message lost bytes for want of a buffer
-    bool mLossPending = false; // a loss not yet reported on a buffer
+    bool mDropping = false;     // the current system-exclusive message lost bytes for want of a buffer
+    bool mLossPending = false;  // a loss not yet reported on a buffer
 };
 
 }  // namespace Platform::Midi

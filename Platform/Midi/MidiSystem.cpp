@@ -52,7 +52,8 @@ public:
         std::map<uint64_t, MidiHeader*> pending;
     };
 
-    Impl(std::shared_ptr<MidiBackend> backend, const Timing& timing) : mBackend(std::move(backend)), mTiming(timing)
+    Impl(std::shared_ptr<MidiBackend> backend, const Timing& timing)
+        : mBackend(std::move(backend)), mTiming(timing)
     {
         mBackend->SetListener(this);
     }
@@ -113,8 +114,8 @@ public:
         if (sequence == 0 || port.queue->WaitDelivered(sequence, mTiming.midiCallbackDrain)) {
             return MidiOk;
         }
-        std::fprintf(stderr, "midi: callbacks of device \"%s\" not delivered within %lld ms\n", port.name.c_str(),
-                     static_cast<long long>(mTiming.midiCallbackDrain.count()));
+        std::fprintf(stderr, "midi: callbacks of device \"%s\" not delivered within %lld ms\n",
+                     port.name.c_str(), static_cast<long long>(mTiming.midiCallbackDrain.count()));
         return MidiError;
     }
 
@@ -124,7 +125,8 @@ public:
         const uint32_t now = TimeGetTime();
         std::vector<InputAssembler::Event> events;
         for (auto& [handle, port] : mPorts) {
-            if (port->direction != Direction::Input || port->device != device || port->stale || !port->started) {
+            if (port->direction != Direction::Input || port->device != device || port->stale ||
+                !port->started) {
                 continue;
             }
             events.clear();
@@ -196,10 +198,11 @@ public:
     }
 
     template <typename Callback, typename Handle>
-    MidiResult Open(Direction direction, Handle* handle, uint32_t device, Callback callback, uintptr_t instance,
-                    uint32_t flags)
+    MidiResult Open(Direction direction, Handle* handle, uint32_t device, Callback callback,
+                    uintptr_t instance, uint32_t flags)
     {
-        if (handle == nullptr || !FlagsAcceptable(flags, direction == Direction::Input, callback != nullptr)) {
+        if (handle == nullptr ||
+            !FlagsAcceptable(flags, direction == Direction::Input, callback != nullptr)) {
             return MidiInvalidParam;
         }
         *handle = Handle::Null;
@@ -513,10 +516,19 @@ uint32_t MidiSystem::TimeGetTime()
     return static_cast<uint32_t>(ms);
 }
 
-const Timing& MidiSystem::GetTiming() const { return mImpl->mTiming; }
+const Timing& MidiSystem::GetTiming() const
+{
+    return mImpl->mTiming;
+}
 
-uint32_t MidiSystem::InGetNumDevs() { return mImpl->mBackend->DeviceCount(Direction::Input); }
-uint32_t MidiSystem::OutGetNumDevs() { return mImpl->mBackend->DeviceCount(Direction::Output); }
+uint32_t MidiSystem::InGetNumDevs()
+{
+    return mImpl->mBackend->DeviceCount(Direction::Input);
+}
+uint32_t MidiSystem::OutGetNumDevs()
+{
+    return mImpl->mBackend->DeviceCount(Direction::Output);
+}
 
 MidiResult MidiSystem::InGetDevCaps(uint32_t device, MidiInCaps& caps)
 {
@@ -538,8 +550,8 @@ MidiResult MidiSystem::OutGetDevCaps(MidiOutHandle handle, MidiOutCaps& caps)
     return mImpl->Caps(Direction::Output, static_cast<uintptr_t>(handle), caps.productName);
 }
 
-MidiResult MidiSystem::InOpen(MidiInHandle* handle, uint32_t device, MidiInCallback callback, uintptr_t instance,
-                              uint32_t flags)
+MidiResult MidiSystem::InOpen(MidiInHandle* handle, uint32_t device, MidiInCallback callback,
+                              uintptr_t instance, uint32_t flags)
 {
     return mImpl->Open(Direction::Input, handle, device, callback, instance, flags);
 }
@@ -565,7 +577,10 @@ MidiResult MidiSystem::InAddBuffer(MidiInHandle handle, MidiHeader* header)
     return mImpl->AddBuffer(static_cast<uintptr_t>(handle), header);
 }
 
-MidiResult MidiSystem::InStart(MidiInHandle handle) { return mImpl->Start(static_cast<uintptr_t>(handle)); }
+MidiResult MidiSystem::InStart(MidiInHandle handle)
+{
+    return mImpl->Start(static_cast<uintptr_t>(handle));
+}
 
 MidiResult MidiSystem::InStop(MidiInHandle handle)
 {
@@ -602,7 +617,10 @@ MidiResult MidiSystem::OutLongMsg(MidiOutHandle handle, MidiHeader* header)
     return mImpl->LongMsg(static_cast<uintptr_t>(handle), header);
 }
 
-MidiResult MidiSystem::OutReset(MidiOutHandle handle) { return mImpl->OutReset(static_cast<uintptr_t>(handle)); }
+MidiResult MidiSystem::OutReset(MidiOutHandle handle)
+{
+    return mImpl->OutReset(static_cast<uintptr_t>(handle));
+}
 
 MidiResult MidiSystem::OutClose(MidiOutHandle handle)
 {

@@ -74,10 +74,10 @@ struct MidiOutCaps {
     char16_t productName[kProductNameUnits] = {};
 };
 
-using MidiInCallback = void (*)(MidiInHandle handle, uint32_t message, uintptr_t instance,
-                                uintptr_t param1, uintptr_t param2);
-using MidiOutCallback = void (*)(MidiOutHandle handle, uint32_t message, uintptr_t instance,
-                                 uintptr_t param1, uintptr_t param2);
+using MidiInCallback = void (*)(MidiInHandle handle, uint32_t message, uintptr_t instance, uintptr_t param1,
+                                uintptr_t param2);
+using MidiOutCallback = void (*)(MidiOutHandle handle, uint32_t message, uintptr_t instance, uintptr_t param1,
+                                 uintptr_t param2);
 
 // A device as the backends know it: a number that stays the same while the device exists and is
 // never given to another device of the same backend instance.

@@ -78,17 +78,20 @@ public:
 
     Device* FindLocked(DeviceId id)
     {
-        auto it = std::find_if(mDevices.begin(), mDevices.end(), [id](const Device& d) { return d.id == id; });
+        auto it = std::find_if(mDevices.begin(), mDevices.end(),
+                               [id](const Device& d) { return d.id == id; });
         return it == mDevices.end() ? nullptr : &*it;
     }
 
     const Device* FindLocked(DeviceId id) const
     {
-        auto it = std::find_if(mDevices.begin(), mDevices.end(), [id](const Device& d) { return d.id == id; });
+        auto it = std::find_if(mDevices.begin(), mDevices.end(),
+                               [id](const Device& d) { return d.id == id; });
         return it == mDevices.end() ? nullptr : &*it;
     }
 
-    DeviceId Add(Direction direction, std::string name, VirtualDeviceOptions options, Receiver receiver = nullptr)
+    DeviceId Add(Direction direction, std::string name, VirtualDeviceOptions options,
+                 Receiver receiver = nullptr)
     {
         std::lock_guard lock(mMutex);
         Device device;
@@ -149,9 +152,8 @@ public:
         if (refusal != MidiOk) {
             return refusal;
         }
-        Schedule(Clock::now(), [this, id, message = std::vector<uint8_t>(bytes, bytes + count), token]() mutable {
-            Deliver(id, std::move(message), token);
-        });
+        Schedule(Clock::now(), [this, id, message = std::vector<uint8_t>(bytes, bytes + count),
+                                token]() mutable { Deliver(id, std::move(message), token); });
         return MidiOk;
     }
 
@@ -171,7 +173,9 @@ public:
     std::thread mWorker;  // last, so it starts after everything above exists
 };
 
-VirtualHub::VirtualHub(const Timing& timing) : mImpl(std::make_unique<Impl>(timing)) {}
+VirtualHub::VirtualHub(const Timing& timing) : mImpl(std::make_unique<Impl>(timing))
+{
+}
 
 VirtualHub::~VirtualHub()
 {
@@ -194,7 +198,8 @@ bool VirtualHub::Remove(DeviceId device)
     {
         std::lock_guard lock(mImpl->mMutex);
         auto& devices = mImpl->mDevices;
-        auto it = std::find_if(devices.begin(), devices.end(), [device](const Impl::Device& d) { return d.id == device; });
+        auto it = std::find_if(devices.begin(), devices.end(),
+                               [device](const Impl::Device& d) { return d.id == device; });
         if (it == devices.end()) {
             return false;
         }
@@ -217,7 +222,8 @@ std::optional<DeviceId> VirtualHub::Find(Direction direction, std::string_view n
     return std::nullopt;
 }
 
-bool VirtualHub::WaitForDevice(Direction direction, std::string_view name, std::chrono::milliseconds limit) const
+bool VirtualHub::WaitForDevice(Direction direction, std::string_view name,
+                               std::chrono::milliseconds limit) const
 {
     std::unique_lock lock(mImpl->mMutex);
     return mImpl->mChanged.wait_for(lock, limit, [&] {
@@ -226,12 +232,14 @@ bool VirtualHub::WaitForDevice(Direction direction, std::string_view name, std::
     });
 }
 
-bool VirtualHub::WaitForNoDevice(Direction direction, std::string_view name, std::chrono::milliseconds limit) const
+bool VirtualHub::WaitForNoDevice(Direction direction, std::string_view name,
+                                 std::chrono::milliseconds limit) const
 {
     std::unique_lock lock(mImpl->mMutex);
     return mImpl->mChanged.wait_for(lock, limit, [&] {
-        return std::none_of(mImpl->mDevices.begin(), mImpl->mDevices.end(),
-                            [&](const Impl::Device& d) { return d.direction == direction && d.name == name; });
+        return std::none_of(mImpl->mDevices.begin(), mImpl->mDevices.end(), [&](const Impl::Device& d) {
+            return d.direction == direction && d.name == name;
+        });
     });
 }
 
@@ -318,8 +326,9 @@ void VirtualHub::SetListener(MidiBackendListener* listener)
 uint32_t VirtualHub::DeviceCount(Direction direction)
 {
     std::lock_guard lock(mImpl->mMutex);
-    return static_cast<uint32_t>(std::count_if(mImpl->mDevices.begin(), mImpl->mDevices.end(),
-                                               [direction](const Impl::Device& d) { return d.direction == direction; }));
+    return static_cast<uint32_t>(
+        std::count_if(mImpl->mDevices.begin(), mImpl->mDevices.end(),
+                      [direction](const Impl::Device& d) { return d.direction == direction; }));
 }
 
 MidiResult VirtualHub::Describe(Direction direction, uint32_t index, DeviceDescription& out)

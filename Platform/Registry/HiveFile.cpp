@@ -12,7 +12,10 @@ namespace Platform::Registry {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view text)
 {
@@ -127,7 +130,8 @@ public:
         size_t start = 0;
         while (start <= text.size()) {
             const size_t end = text.find('\n', start);
-            std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            std::string_view line = text.substr(
+                start, end == std::string_view::npos ? std::string_view::npos : end - start);
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             mLines.push_back(line);
@@ -159,7 +163,10 @@ public:
     }
 
 private:
-    ParseReport Refuse(size_t index, std::string reason) { return ParseReport{false, index + 1, std::move(reason)}; }
+    ParseReport Refuse(size_t index, std::string reason)
+    {
+        return ParseReport{false, index + 1, std::move(reason)};
+    }
 
     std::optional<ParseReport> ReadSection(std::string_view line)
     {
@@ -262,7 +269,8 @@ private:
                 rest.remove_prefix(1);
             } else if (!rest.empty() && rest.front() == '(') {
                 const size_t close = rest.find("):");
-                const auto type = close == std::string_view::npos ? std::nullopt : ParseHexNumber(rest.substr(1, close - 1));
+                const auto type = close == std::string_view::npos ? std::nullopt
+                                                                  : ParseHexNumber(rest.substr(1, close - 1));
                 if (!type)
                     return Refuse(valueLine, "a hex type that is not hex(N): with one to eight hex digits");
                 value.type = *type;
@@ -307,7 +315,8 @@ private:
         size_t start = 0;
         while (true) {
             const size_t comma = list.find(',', start);
-            const std::string_view item = TrimBlanks(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+            const std::string_view item = TrimBlanks(
+                list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
             if (item.size() != 2 || HexDigit(item[0]) < 0 || HexDigit(item[1]) < 0)
                 return false;
             bytes.push_back(static_cast<uint8_t>(HexDigit(item[0]) * 16 + HexDigit(item[1])));
@@ -326,7 +335,9 @@ private:
 
 }  // namespace
 
-HiveFile::HiveFile(std::string rootName) : mRootName(std::move(rootName)) {}
+HiveFile::HiveFile(std::string rootName) : mRootName(std::move(rootName))
+{
+}
 
 void HiveFile::Clear()
 {
@@ -352,7 +363,8 @@ ParseReport HiveFile::Parse(std::string_view text)
         size_t line = 1;
         while (true) {
             const size_t end = text.find('\n', lineStart);
-            const std::string_view one = text.substr(lineStart, end == std::string_view::npos ? std::string_view::npos : end - lineStart);
+            const std::string_view one = text.substr(
+                lineStart, end == std::string_view::npos ? std::string_view::npos : end - lineStart);
             if (one.find('\0') != std::string_view::npos)
                 return ParseReport{false, line, "a NUL byte"};
             if (!TextCodec::IsUtf8(one))
@@ -393,7 +405,7 @@ std::string HiveFile::Serialize() const
                 AppendHexList(out, name + "=hex:", value.data);
             } else {
                 std::string type;
-                for (uint32_t t = value.type; ; t >>= 4) {
+                for (uint32_t t = value.type;; t >>= 4) {
                     type.insert(type.begin(), kHexChars[t & 0xF]);
                     if (t < 16)
                         break;
@@ -411,7 +423,8 @@ bool HiveFile::HasKey(std::string_view path) const
     if (path.empty())
         return true;
     for (const RegistryKeyEntry& key : mKeys) {
-        if (key.path.size() >= path.size() && TextCodec::EqualFolded(std::string_view(key.path).substr(0, path.size()), path) &&
+        if (key.path.size() >= path.size() &&
+            TextCodec::EqualFolded(std::string_view(key.path).substr(0, path.size()), path) &&
             (key.path.size() == path.size() || key.path[path.size()] == '\\'))
             return true;
     }
@@ -453,7 +466,8 @@ void HiveFile::SetValue(std::string_view path, const RegistryValue& value)
 {
     RegistryKeyEntry& key = EnsureKey(path);
     const size_t keyIndex = static_cast<size_t>(&key - mKeys.data());
-    const auto [found, added] = mValueIndex[keyIndex].try_emplace(TextCodec::FoldAscii(value.name), key.values.size());
+    const auto [found, added] = mValueIndex[keyIndex].try_emplace(TextCodec::FoldAscii(value.name),
+                                                                  key.values.size());
     if (added) {
         key.values.push_back(value);
         return;

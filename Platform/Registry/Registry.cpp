@@ -4,15 +4,15 @@
 #include "Platform/Registry/HiveLocation.h"
 #include "Platform/Registry/TextCodec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Platform::Registry {
 
@@ -125,9 +125,9 @@ int32_t StoreHive(Hive hive, const HiveFile& contents, uint64_t& tempCounter)
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0)
         mode = old.st_mode & 07777;
-    const std::filesystem::path temp =
-        path.parent_path() /
-        (path.filename().string() + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++tempCounter));
+    const std::filesystem::path temp = path.parent_path() /
+                                       (path.filename().string() + ".tmp." + std::to_string(::getpid()) +
+                                        "." + std::to_string(++tempCounter));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return ErrnoResult(errno);
@@ -145,7 +145,10 @@ int32_t StoreHive(Hive hive, const HiveFile& contents, uint64_t& tempCounter)
     return RegistrySuccess;
 }
 
-HiveFile EmptyHive(Hive hive) { return HiveFile(std::string(HiveLocation::RootNameOf(hive))); }
+HiveFile EmptyHive(Hive hive)
+{
+    return HiveFile(std::string(HiveLocation::RootNameOf(hive)));
+}
 
 // The hive and path of parent\subKey. Caller holds the table lock.
 int32_t Resolve(KeyTable& table, KeyHandle parent, const char16_t* subKey, Hive& hive, std::string& path)
@@ -235,7 +238,8 @@ int32_t ChangeHive(KeyTable& table, OpenedKey& key, Change change)
 namespace {
 
 // Opens (and with create, makes) the key named by parent and subKey, under the table's lock.
-int32_t OpenOrCreate(KeyHandle parent, const char16_t* subKey, uint32_t access, bool create, KeyHandle* result)
+int32_t OpenOrCreate(KeyHandle parent, const char16_t* subKey, uint32_t access, bool create,
+                     KeyHandle* result)
 {
     if (!result)
         return RegistryInvalidParameter;
@@ -272,7 +276,8 @@ int32_t Registry::CreateKey(KeyHandle parent, const char16_t* subKey, uint32_t a
     return OpenOrCreate(parent, subKey, access, true, result);
 }
 
-int32_t Registry::QueryValue(KeyHandle key, const char16_t* name, uint32_t* type, uint8_t* data, uint32_t* size)
+int32_t Registry::QueryValue(KeyHandle key, const char16_t* name, uint32_t* type, uint8_t* data,
+                             uint32_t* size)
 {
     if (data && !size)
         return RegistryInvalidParameter;
@@ -304,7 +309,8 @@ int32_t Registry::QueryValue(KeyHandle key, const char16_t* name, uint32_t* type
     return RegistryFileNotFound;
 }
 
-int32_t Registry::SetValue(KeyHandle key, const char16_t* name, uint32_t type, const uint8_t* data, uint32_t size)
+int32_t Registry::SetValue(KeyHandle key, const char16_t* name, uint32_t type, const uint8_t* data,
+                           uint32_t size)
 {
     if (size != 0 && !data)
         return RegistryInvalidParameter;
@@ -340,13 +346,15 @@ int32_t Registry::DeleteValue(KeyHandle key, const char16_t* name)
     if ((opened->access & KeySetValue) == 0)
         return RegistryAccessDenied;
     return ChangeHive(table, *opened, [&](HiveFile& file) {
-        return static_cast<int32_t>(file.DeleteValue(opened->path, *valueName) ? RegistrySuccess : RegistryFileNotFound);
+        return static_cast<int32_t>(file.DeleteValue(opened->path, *valueName) ? RegistrySuccess
+                                                                               : RegistryFileNotFound);
     });
 }
 
 int32_t Registry::CloseKey(KeyHandle key)
 {
-    if (static_cast<uintptr_t>(key) >= kFirstRootHandle && static_cast<uintptr_t>(key) <= static_cast<uintptr_t>(KeyHandle::Users))
+    if (static_cast<uintptr_t>(key) >= kFirstRootHandle &&
+        static_cast<uintptr_t>(key) <= static_cast<uintptr_t>(KeyHandle::Users))
         return RegistrySuccess;
     KeyTable& table = Table();
     std::lock_guard guard(table.lock);

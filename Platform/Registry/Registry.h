@@ -42,10 +42,12 @@ public:
     // type, data and size may each be null, but data needs size. With data null the size is set to
     // the byte count. A size smaller than the count gives RegistryMoreData with the count in size
     // and nothing copied; otherwise the bytes are copied and size set to the count.
-    static int32_t QueryValue(KeyHandle key, const char16_t* name, uint32_t* type, uint8_t* data, uint32_t* size);
+    static int32_t QueryValue(KeyHandle key, const char16_t* name, uint32_t* type, uint8_t* data,
+                              uint32_t* size);
 
     // Stores size bytes of data as the value, keeping every other key and value of the hive.
-    static int32_t SetValue(KeyHandle key, const char16_t* name, uint32_t type, const uint8_t* data, uint32_t size);
+    static int32_t SetValue(KeyHandle key, const char16_t* name, uint32_t type, const uint8_t* data,
+                            uint32_t size);
 
     // Removes the value; RegistryFileNotFound when there was none.
     static int32_t DeleteValue(KeyHandle key, const char16_t* name);

@@ -8,9 +8,9 @@ namespace Platform::Registry {
 // Results with the numbers the framework compares against (0 is success).
 enum RegistryResult : int32_t {
     RegistrySuccess = 0,
-    RegistryFileNotFound = 2,       // no such key or value, or no hive file
-    RegistryAccessDenied = 5,       // a write through a read handle, or the file system refused
-    RegistryInvalidHandle = 6,      // a handle that was never opened, or is closed
+    RegistryFileNotFound = 2,   // no such key or value, or no hive file
+    RegistryAccessDenied = 5,   // a write through a read handle, or the file system refused
+    RegistryInvalidHandle = 6,  // a handle that was never opened, or is closed
     RegistryOutOfMemory = 14,
     RegistryInvalidParameter = 87,  // a null pointer where one is needed, a bad key path
     RegistryMoreData = 234,         // the caller's buffer is too small; the size says how much

@@ -81,7 +81,8 @@ RCPtr<LIMidiFilter> LMidiCommBase::GetCaptureFilter(const RCPtr<LNotificationCli
     return CopyOf(*mCaptureFilters[static_cast<size_t>(index)].filter);
 }
 
-ZQRESULT LMidiCommBase::SetCaptureFilter(const RCPtr<LNotificationClient>& client, const RCPtr<LIMidiFilter>& filter)
+ZQRESULT LMidiCommBase::SetCaptureFilter(const RCPtr<LNotificationClient>& client,
+                                         const RCPtr<LIMidiFilter>& filter)
 {
     // The copy is made first, so a filter that cannot be copied leaves the table as it was.
     const RCPtr<LIMidiFilter> copy = filter ? CopyOf(*filter) : RCPtr<LIMidiFilter>();

@@ -30,7 +30,8 @@ public:
     RCPtr<LNotificationCenter> SetNotificationCenter(const RCPtr<LNotificationCenter>& center) override;
     RCPtr<LNotificationCenter> GetNotificationCenter() override;
     RCPtr<LIMidiFilter> GetCaptureFilter(const RCPtr<LNotificationClient>& client) override;
-    ZQRESULT SetCaptureFilter(const RCPtr<LNotificationClient>& client, const RCPtr<LIMidiFilter>& filter) override;
+    ZQRESULT SetCaptureFilter(const RCPtr<LNotificationClient>& client,
+                              const RCPtr<LIMidiFilter>& filter) override;
 
     // Hands captured data from the input callback to the pool's worker (any thread).
     void QueueCapturedData(const RCPtr<LMidiCaptureNotificationData>& data);

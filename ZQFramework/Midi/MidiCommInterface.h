@@ -29,15 +29,18 @@ public:
     virtual ZQRESULT OpenCapturePort(const WString& name, RCPtr<LRefCountedObject>& port) = 0;
     virtual ZQRESULT OpenRenderPort(const WString& name, RCPtr<LRefCountedObject>& port) = 0;
     // The message length on success, else an error result.
-    virtual int32_t SendMidiData(const ConstRCPtr<LRefCountedObject>& port, const ConstRCPtr<LIBuffer>& bytes) = 0;
-    virtual int32_t SendMidiMessage(const ConstRCPtr<LRefCountedObject>& port, const IArray<signed char>& bytes) = 0;
+    virtual int32_t SendMidiData(const ConstRCPtr<LRefCountedObject>& port,
+                                 const ConstRCPtr<LIBuffer>& bytes) = 0;
+    virtual int32_t SendMidiMessage(const ConstRCPtr<LRefCountedObject>& port,
+                                    const IArray<signed char>& bytes) = 0;
     // Returns the previous center.
     virtual RCPtr<LNotificationCenter> SetNotificationCenter(const RCPtr<LNotificationCenter>& center) = 0;
     virtual RCPtr<LNotificationCenter> GetNotificationCenter() = 0;
     // A copy of the client's filter, null when it has none.
     virtual RCPtr<LIMidiFilter> GetCaptureFilter(const RCPtr<LNotificationClient>& client) = 0;
     // Keeps a copy; a null filter removes the client's. Always S_OK.
-    virtual ZQRESULT SetCaptureFilter(const RCPtr<LNotificationClient>& client, const RCPtr<LIMidiFilter>& filter) = 0;
+    virtual ZQRESULT SetCaptureFilter(const RCPtr<LNotificationClient>& client,
+                                      const RCPtr<LIMidiFilter>& filter) = 0;
 };
 
 using MidiCommInterfaceRCPtr = RCPtr<LMidiCommInterface>;

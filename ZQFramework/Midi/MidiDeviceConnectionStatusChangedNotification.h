@@ -13,7 +13,8 @@ public:
     static constexpr uint32_t STATUS_CONNECTED = 0;
     static constexpr uint32_t STATUS_DISCONNECTED = 1;
 
-    static RCPtr<LMidiDeviceConnectionStatusChangedNotification> Create(const WString& deviceName, uint32_t status);
+    static RCPtr<LMidiDeviceConnectionStatusChangedNotification> Create(const WString& deviceName,
+                                                                        uint32_t status);
 
     const WString& GetDeviceName() const { return mDeviceName; }
     uint32_t GetStatus() const { return mStatus; }
@@ -28,6 +29,7 @@ private:
     uint32_t mStatus;
 };
 
-using MidiDeviceConnectionStatusChangedNotificationRCPtr = RCPtr<LMidiDeviceConnectionStatusChangedNotification>;
+using MidiDeviceConnectionStatusChangedNotificationRCPtr =
+    RCPtr<LMidiDeviceConnectionStatusChangedNotification>;
 
 }  // namespace ZQ

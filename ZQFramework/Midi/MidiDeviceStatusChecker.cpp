@@ -10,8 +10,9 @@ namespace {
 
 using PresenceTest = bool (*)(const RCPtr<LMidiCommInterface>&, const WString&);
 
-void AddWatched(const RCPtr<LMidiCommInterface>& comm, std::vector<LMidiDeviceStatusChecker::DeviceInfo>& watched,
-                const IArray<WString>& names, PresenceTest present)
+void AddWatched(const RCPtr<LMidiCommInterface>& comm,
+                std::vector<LMidiDeviceStatusChecker::DeviceInfo>& watched, const IArray<WString>& names,
+                PresenceTest present)
 {
     for (uint32_t i = 0; i < names.GetCount(); ++i) {
         const WString& name = names.GetAt(i);
@@ -59,7 +60,8 @@ RCPtr<LMidiDeviceStatusChecker> LMidiDeviceStatusChecker::Create(const RCPtr<LMi
     return RCPtr<LMidiDeviceStatusChecker>(new LMidiDeviceStatusChecker(comm));
 }
 
-bool LMidiDeviceStatusChecker::IsInputDevicePresent(const RCPtr<LMidiCommInterface>& comm, const WString& name)
+bool LMidiDeviceStatusChecker::IsInputDevicePresent(const RCPtr<LMidiCommInterface>& comm,
+                                                    const WString& name)
 {
     if (!comm)
         return false;
@@ -68,7 +70,8 @@ bool LMidiDeviceStatusChecker::IsInputDevicePresent(const RCPtr<LMidiCommInterfa
     return comm->OpenCapturePort(name, port) >= 0 && port;
 }
 
-bool LMidiDeviceStatusChecker::IsOutputDevicePresent(const RCPtr<LMidiCommInterface>& comm, const WString& name)
+bool LMidiDeviceStatusChecker::IsOutputDevicePresent(const RCPtr<LMidiCommInterface>& comm,
+                                                     const WString& name)
 {
     if (!comm)
         return false;
@@ -96,7 +99,8 @@ void LMidiDeviceStatusChecker::SetOutputDeviceName(const WString& name)
     SetOutputDeviceNames(OneName(name));
 }
 
-bool LMidiDeviceStatusChecker::CheckInputDevices(const RCPtr<LMidiCommInterface>& comm, std::vector<DeviceInfo>& watched)
+bool LMidiDeviceStatusChecker::CheckInputDevices(const RCPtr<LMidiCommInterface>& comm,
+                                                 std::vector<DeviceInfo>& watched)
 {
     return Check(comm, watched, &IsInputDevicePresent, u"NID_MIDI_INPUT_DEVICE_CONNECTION_STATUS_CHANGED");
 }

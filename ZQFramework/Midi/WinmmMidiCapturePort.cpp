@@ -30,7 +30,8 @@ LWinmmMidiCapturePort::InputBuffer::~InputBuffer()
     Detach();
 }
 
-void LWinmmMidiCapturePort::InputBuffer::Attach(const std::shared_ptr<MidiSystem>& system, MidiInHandle handle)
+void LWinmmMidiCapturePort::InputBuffer::Attach(const std::shared_ptr<MidiSystem>& system,
+                                                MidiInHandle handle)
 {
     mSystem = system;
     mDevice = handle;
@@ -70,7 +71,8 @@ LWinmmMidiCapturePort::~LWinmmMidiCapturePort()
     mPendingMessage = nullptr;
 }
 
-RCPtr<LWinmmMidiCapturePort> LWinmmMidiCapturePort::Create(const WString& name, const RCPtr<LWinmmMidiComm>& owner)
+RCPtr<LWinmmMidiCapturePort> LWinmmMidiCapturePort::Create(const WString& name,
+                                                           const RCPtr<LWinmmMidiComm>& owner)
 {
     if (name.IsEmpty() || !owner)
         return RCPtr<LWinmmMidiCapturePort>();
@@ -99,7 +101,8 @@ uint32_t LWinmmMidiCapturePort::Open()
     mDeviceNameObject = LStringWrapper::Create(mDeviceName);
 
     const MidiResult r = mSystem->InOpen(&mHandle, mDevice, &LWinmmMidiCapturePort::MidiInCallback,
-                                         reinterpret_cast<uintptr_t>(this), MidiCallbackFunction | MidiIoStatus);
+                                         reinterpret_cast<uintptr_t>(this),
+                                         MidiCallbackFunction | MidiIoStatus);
     if (r != MidiOk) {
         Close();
         return r;
@@ -195,8 +198,8 @@ void LWinmmMidiCapturePort::AddSysExData(const uint8_t* bytes, int32_t count, bo
         HandOff(ready);
 }
 
-void LWinmmMidiCapturePort::MidiInCallback(MidiInHandle, uint32_t message, uintptr_t instance, uintptr_t param1,
-                                           uintptr_t param2)
+void LWinmmMidiCapturePort::MidiInCallback(MidiInHandle, uint32_t message, uintptr_t instance,
+                                           uintptr_t param1, uintptr_t param2)
 {
     if (instance == 0)
         return;
@@ -206,7 +209,8 @@ void LWinmmMidiCapturePort::MidiInCallback(MidiInHandle, uint32_t message, uintp
     case MidiInMoreData: {
         const auto status = static_cast<uint8_t>(param1 & 0xFF);
         const uint32_t length = ShortMessageLength(status);
-        RCPtr<LMidiCaptureNotificationData> data = LMidiCaptureNotificationData::Create(port, port->mDeviceNameObject);
+        RCPtr<LMidiCaptureNotificationData> data = LMidiCaptureNotificationData::Create(
+            port, port->mDeviceNameObject);
         data->SetTimeStamp(static_cast<uint32_t>(param2));
         uint8_t bytes[3] = {status, static_cast<uint8_t>((param1 >> 8) & 0xFF),
                             static_cast<uint8_t>((param1 >> 16) & 0xFF)};

@@ -32,7 +32,8 @@ public:
         InputBuffer(const InputBuffer&) = delete;
         InputBuffer& operator=(const InputBuffer&) = delete;
 
-        void Attach(const std::shared_ptr<Platform::Midi::MidiSystem>& system, Platform::Midi::MidiInHandle handle);
+        void Attach(const std::shared_ptr<Platform::Midi::MidiSystem>& system,
+                    Platform::Midi::MidiInHandle handle);
         // 1 when not attached, else the first failing result of prepare and add, or 0.
         uint32_t Queue();
         void Detach();

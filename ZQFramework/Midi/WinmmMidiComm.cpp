@@ -277,7 +277,8 @@ ZQRESULT LWinmmMidiComm::OpenCapturePort(const WString& name, RCPtr<LRefCountedO
         }
     }
     if (!existing) {
-        RCPtr<LWinmmMidiCapturePort> created = LWinmmMidiCapturePort::Create(name, RCPtr<LWinmmMidiComm>(this));
+        RCPtr<LWinmmMidiCapturePort> created = LWinmmMidiCapturePort::Create(name,
+                                                                             RCPtr<LWinmmMidiComm>(this));
         if (!created || created->Open() != MidiOk)
             return E_FAIL;
         mCapturePorts.push_back(created);
@@ -311,7 +312,8 @@ namespace {
 template <class Port>
 ZQRESULT RemoveListed(std::vector<RCPtr<Port>>& list, Port* port)
 {
-    const auto it = std::find_if(list.begin(), list.end(), [port](const RCPtr<Port>& p) { return p.Get() == port; });
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [port](const RCPtr<Port>& p) { return p.Get() == port; });
     if (it == list.end())
         return E_FAIL;
     // Handed out again by an open since the caller's release began: it stays.
@@ -349,19 +351,22 @@ uint32_t LWinmmMidiComm::GetRenderPortCount()
     return static_cast<uint32_t>(mRenderPorts.size());
 }
 
-int32_t LWinmmMidiComm::SendMidiData(const ConstRCPtr<LRefCountedObject>& port, const ConstRCPtr<LIBuffer>& bytes)
+int32_t LWinmmMidiComm::SendMidiData(const ConstRCPtr<LRefCountedObject>& port,
+                                     const ConstRCPtr<LIBuffer>& bytes)
 {
     if (!bytes)
         return E_INVALIDARG;
     return SendBytes(port, static_cast<const signed char*>(bytes->GetData()), bytes->GetSize());
 }
 
-int32_t LWinmmMidiComm::SendMidiMessage(const ConstRCPtr<LRefCountedObject>& port, const IArray<signed char>& bytes)
+int32_t LWinmmMidiComm::SendMidiMessage(const ConstRCPtr<LRefCountedObject>& port,
+                                        const IArray<signed char>& bytes)
 {
     return SendBytes(port, bytes.GetData(), bytes.GetCount());
 }
 
-int32_t LWinmmMidiComm::SendBytes(const ConstRCPtr<LRefCountedObject>& port, const signed char* bytes, uint32_t count)
+int32_t LWinmmMidiComm::SendBytes(const ConstRCPtr<LRefCountedObject>& port, const signed char* bytes,
+                                  uint32_t count)
 {
     const RCPtr<LWinmmMidiRenderPort> render = RCPtr<LWinmmMidiRenderPort>::Downcast(port);
     if (!render || count == 0 || bytes == nullptr)

@@ -18,7 +18,7 @@ class LWinmmMidiComm final : public LMidiCommBase {
 public:
     // One entry of a numbered port list and the device it was listed from.
     struct PortEntry {
-        WString name;        // as listed (numbered where repeated)
+        WString name;  // as listed (numbered where repeated)
         uint32_t device = 0;
         WString deviceName;  // the device's own product name
     };
@@ -34,8 +34,10 @@ public:
     WString ToString() const override;
     ZQRESULT OpenCapturePort(const WString& name, RCPtr<LRefCountedObject>& port) override;
     ZQRESULT OpenRenderPort(const WString& name, RCPtr<LRefCountedObject>& port) override;
-    int32_t SendMidiData(const ConstRCPtr<LRefCountedObject>& port, const ConstRCPtr<LIBuffer>& bytes) override;
-    int32_t SendMidiMessage(const ConstRCPtr<LRefCountedObject>& port, const IArray<signed char>& bytes) override;
+    int32_t SendMidiData(const ConstRCPtr<LRefCountedObject>& port,
+                         const ConstRCPtr<LIBuffer>& bytes) override;
+    int32_t SendMidiMessage(const ConstRCPtr<LRefCountedObject>& port,
+                            const IArray<signed char>& bytes) override;
 
     // The length of the message on success; E_INVALIDARG for no render port of this object, no
     // bytes, or a short message with fewer bytes than its status needs; E_FAIL when the device

@@ -43,7 +43,8 @@ LWinmmMidiRenderPort::~LWinmmMidiRenderPort()
     Close();
 }
 
-RCPtr<LWinmmMidiRenderPort> LWinmmMidiRenderPort::Create(const WString& name, const RCPtr<LWinmmMidiComm>& owner)
+RCPtr<LWinmmMidiRenderPort> LWinmmMidiRenderPort::Create(const WString& name,
+                                                         const RCPtr<LWinmmMidiComm>& owner)
 {
     if (name.IsEmpty() || !owner)
         return RCPtr<LWinmmMidiRenderPort>();
@@ -105,8 +106,8 @@ ZQRESULT LWinmmMidiRenderPort::ReleaseInternalReferences()
     return LRefCountedObject::ReleaseInternalReferences();
 }
 
-void LWinmmMidiRenderPort::MidiOutCallback(MidiOutHandle, uint32_t message, uintptr_t instance, uintptr_t param1,
-                                           uintptr_t)
+void LWinmmMidiRenderPort::MidiOutCallback(MidiOutHandle, uint32_t message, uintptr_t instance,
+                                           uintptr_t param1, uintptr_t)
 {
     if (instance == 0 || message != MidiOutDone)
         return;

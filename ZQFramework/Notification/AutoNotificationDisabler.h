@@ -35,8 +35,8 @@ public:
         const ZQRESULT read = mDistributorRCPtr->GetClientRegistration(clientRCPtr, IdAsName(mID), &mFlags);
         if (read < 0)
             Fail(read, function, kLookUpLine);
-        const ZQRESULT unregistered = client->LNotificationClient::UnregisterForNotification(mDistributorRCPtr,
-                                                                                            IdAsName(mID));
+        const ZQRESULT unregistered = client->LNotificationClient::UnregisterForNotification(
+            mDistributorRCPtr, IdAsName(mID));
         if (!mHandlerRCPtr->UnregisterForNotification(mDistributorRCPtr, IdAsName(mID)))
             Fail(E_FAIL, function, kRemoveLine);
         if (unregistered < 0)
@@ -47,8 +47,8 @@ public:
     // (line 253), or, while another exception is passing, goes to the debug log.
     ~CAutoNotificationDisabler() noexcept(false)
     {
-        const ZQRESULT result =
-            mHandlerRCPtr->RegisterForNotification(mMethod, mDistributorRCPtr, IdAsName(mID), mFlags);
+        const ZQRESULT result = mHandlerRCPtr->RegisterForNotification(mMethod, mDistributorRCPtr,
+                                                                       IdAsName(mID), mFlags);
         mDistributorRCPtr = nullptr;
         mHandlerRCPtr = nullptr;
         if (result >= 0)
@@ -78,8 +78,8 @@ private:
     }
     static std::string Text(ZQRESULT result, const std::string& function, int line)
     {
-        return ErrorText("Failed Result", {FailedResultException::ResultToString(result)}, function, kSourceFile,
-                         line);
+        return ErrorText("Failed Result", {FailedResultException::ResultToString(result)}, function,
+                         kSourceFile, line);
     }
     [[noreturn]] static void Fail(ZQRESULT result, const std::string& function, int line)
     {

@@ -97,7 +97,8 @@ LNotification::LNotification(NotificationID id, const ConstRCPtr<LRefCountedObje
 
 LNotification::~LNotification() = default;
 
-RCPtr<LNotification> LNotification::Create(const char16_t* name, const ConstRCPtr<LRefCountedObject>& attached)
+RCPtr<LNotification> LNotification::Create(const char16_t* name,
+                                           const ConstRCPtr<LRefCountedObject>& attached)
 {
     const NotificationID id = GetNotificationID(name);
     if (id == 0)

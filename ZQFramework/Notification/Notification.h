@@ -16,7 +16,10 @@ namespace ZQ {
 using NotificationID = uintptr_t;
 
 // An id handed where a name is expected (interning it gives the id back).
-inline const char16_t* IdAsName(NotificationID id) { return reinterpret_cast<const char16_t*>(id); }
+inline const char16_t* IdAsName(NotificationID id)
+{
+    return reinterpret_cast<const char16_t*>(id);
+}
 
 // Guards the name registry and the notification pool; immortal, so late releases stay safe.
 Mutex& GetNotificationLock();

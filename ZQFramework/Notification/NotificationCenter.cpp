@@ -3,7 +3,9 @@
 
 namespace ZQ {
 
-LNotificationCenter::LNotificationCenter(const WString& name) : mName(name) {}
+LNotificationCenter::LNotificationCenter(const WString& name) : mName(name)
+{
+}
 
 RCPtr<LNotificationCenter> LNotificationCenter::Create(const WString& name)
 {

@@ -32,8 +32,8 @@ uint32_t LNotificationClient::GetDistributorCount() const
     return mDistributors.GetCount();
 }
 
-NotificationID LNotificationClient::RegisterForNotification(const NotificationDistributorRCPtr& distributorRCPtr,
-                                                            const char16_t* name, uint32_t flags)
+NotificationID LNotificationClient::RegisterForNotification(
+    const NotificationDistributorRCPtr& distributorRCPtr, const char16_t* name, uint32_t flags)
 {
     if (!distributorRCPtr)
         return 0;
@@ -109,7 +109,8 @@ int32_t LNotificationClient::UnregisterForAllNotifications()
     return total;
 }
 
-NHRESULT LNotificationClient::ReceiveNotification(const NotificationDistributorRCPtr&, const ConstNotificationRCPtr&)
+NHRESULT LNotificationClient::ReceiveNotification(const NotificationDistributorRCPtr&,
+                                                  const ConstNotificationRCPtr&)
 {
     return NH_FORWARD_TO_BASE;
 }

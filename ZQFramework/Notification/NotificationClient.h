@@ -20,8 +20,8 @@ public:
     // The id of the name, or 0 when nothing was registered: a null distributor, a
     // name without id, or a registration the distributor refused. Registering again
     // for the same id replaces the registration's flags.
-    NotificationID RegisterForNotification(const NotificationDistributorRCPtr& distributorRCPtr, const char16_t* name,
-                                           uint32_t flags);
+    NotificationID RegisterForNotification(const NotificationDistributorRCPtr& distributorRCPtr,
+                                           const char16_t* name, uint32_t flags);
     // S_FALSE when the client holds no registration at all; E_INVALIDARG for a null
     // distributor or name; else the distributor's result (S_FALSE when not registered for the id).
     ZQRESULT UnregisterForNotification(const NotificationDistributorRCPtr& distributorRCPtr,

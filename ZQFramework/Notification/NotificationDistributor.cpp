@@ -62,8 +62,8 @@ uint32_t LNotificationDistributor::LNotificationClientPool::GetCount() const
     return static_cast<uint32_t>(mClients.size());
 }
 
-ZQRESULT LNotificationDistributor::LNotificationClientPool::AddClient(const NotificationReceiverRCPtr& receiver,
-                                                                       uint32_t flags)
+ZQRESULT LNotificationDistributor::LNotificationClientPool::AddClient(
+    const NotificationReceiverRCPtr& receiver, uint32_t flags)
 {
     if (!receiver)
         return E_INVALIDARG;
@@ -90,7 +90,8 @@ ZQRESULT LNotificationDistributor::LNotificationClientPool::AddClient(const Noti
     return S_OK;
 }
 
-int32_t LNotificationDistributor::LNotificationClientPool::FindClient(const LNotificationReceiver* receiver) const
+int32_t LNotificationDistributor::LNotificationClientPool::FindClient(
+    const LNotificationReceiver* receiver) const
 {
     CAutoLock lock(&mLock);
     for (size_t i = mClients.size(); i-- > 0;) {
@@ -113,8 +114,8 @@ NotificationReceiverRCPtr LNotificationDistributor::LNotificationClientPool::Tak
     return info.mReceiverRCPtr;
 }
 
-ZQRESULT LNotificationDistributor::LNotificationClientPool::Distribute(LNotificationDistributor* sender,
-                                                                        const ConstNotificationRCPtr& notificationRCPtr)
+ZQRESULT LNotificationDistributor::LNotificationClientPool::Distribute(
+    LNotificationDistributor* sender, const ConstNotificationRCPtr& notificationRCPtr)
 {
     const NotificationDistributorRCPtr senderRCPtr(sender);
     DeliveryCursor cursor;
@@ -149,9 +150,8 @@ ZQRESULT LNotificationDistributor::LNotificationClientPool::Distribute(LNotifica
     return S_OK;
 }
 
-int32_t LNotificationDistributor::LNotificationClientPool::SendToClient(LNotificationDistributor* sender,
-                                                                        int32_t index,
-                                                                        const ConstNotificationRCPtr& notificationRCPtr)
+int32_t LNotificationDistributor::LNotificationClientPool::SendToClient(
+    LNotificationDistributor* sender, int32_t index, const ConstNotificationRCPtr& notificationRCPtr)
 {
     const NotificationDistributorRCPtr senderRCPtr(sender);
     DeliveryCursor cursor;
@@ -176,7 +176,8 @@ int32_t LNotificationDistributor::LNotificationClientPool::SendToClient(LNotific
     return cursor.index;
 }
 
-void LNotificationDistributor::LNotificationClientPool::MarkLatest(const ConstNotificationRCPtr& notificationRCPtr)
+void LNotificationDistributor::LNotificationClientPool::MarkLatest(
+    const ConstNotificationRCPtr& notificationRCPtr)
 {
     std::vector<ConstNotificationRCPtr> replaced;  // released after the lock
     CAutoLock lock(&mLock);
@@ -191,8 +192,8 @@ void LNotificationDistributor::LNotificationClientPool::MarkLatest(const ConstNo
     }
 }
 
-LNotificationDistributor::RegisteredClientInfoRCPtr LNotificationDistributor::LNotificationClientPool::RemoveClient(
-    const LNotificationReceiver* receiver)
+LNotificationDistributor::RegisteredClientInfoRCPtr
+LNotificationDistributor::LNotificationClientPool::RemoveClient(const LNotificationReceiver* receiver)
 {
     CAutoLock lock(&mLock);
     for (size_t i = mClients.size(); i-- > 0;) {
@@ -209,7 +210,8 @@ LNotificationDistributor::RegisteredClientInfoRCPtr LNotificationDistributor::LN
     return nullptr;
 }
 
-NotificationReceiverRCPtr LNotificationDistributor::LNotificationClientPool::GetReceiverAt(uint32_t index) const
+NotificationReceiverRCPtr LNotificationDistributor::LNotificationClientPool::GetReceiverAt(
+    uint32_t index) const
 {
     CAutoLock lock(&mLock);
     return index < mClients.size() ? mClients[index]->mReceiverRCPtr : NotificationReceiverRCPtr();
@@ -229,7 +231,8 @@ LNotificationDistributor::NotificationClientPoolRCPtr LNotificationDistributor::
     return nullptr;
 }
 
-LNotificationDistributor::NotificationClientPoolRCPtr LNotificationDistributor::FindClientPool(NotificationID id)
+LNotificationDistributor::NotificationClientPoolRCPtr LNotificationDistributor::FindClientPool(
+    NotificationID id)
 {
     CAutoLock lock(&mLock);
     return FindClientPoolLocked(id);
@@ -245,8 +248,8 @@ ZQRESULT LNotificationDistributor::Distribute(const ConstNotificationRCPtr& noti
     return pool->Distribute(this, notificationRCPtr);
 }
 
-ZQRESULT LNotificationDistributor::RegisterClient(const NotificationReceiverRCPtr& receiver, const char16_t* name,
-                                                  uint32_t flags)
+ZQRESULT LNotificationDistributor::RegisterClient(const NotificationReceiverRCPtr& receiver,
+                                                  const char16_t* name, uint32_t flags)
 {
     if (!receiver)
         return E_INVALIDARG;
@@ -276,9 +279,12 @@ ZQRESULT LNotificationDistributor::RegisterClient(const NotificationReceiverRCPt
     return S_OK;
 }
 
-void LNotificationDistributor::OnClientUnregistered(const LNotificationReceiver*, NotificationID) {}
+void LNotificationDistributor::OnClientUnregistered(const LNotificationReceiver*, NotificationID)
+{
+}
 
-ZQRESULT LNotificationDistributor::UnregisterClientLocked(const NotificationReceiverRCPtr& receiver, NotificationID id,
+ZQRESULT LNotificationDistributor::UnregisterClientLocked(const NotificationReceiverRCPtr& receiver,
+                                                          NotificationID id,
                                                           std::vector<RegisteredClientInfoRCPtr>& removed)
 {
     const NotificationClientPoolRCPtr pool = FindClientPoolLocked(id);
@@ -296,8 +302,9 @@ ZQRESULT LNotificationDistributor::UnregisterClientLocked(const NotificationRece
             ActiveDistributors& active = GetActiveDistributors();
             std::lock_guard<std::mutex> guard(active.lock);
             auto& list = active.list;
-            const auto it = std::find_if(list.begin(), list.end(),
-                                         [this](const NotificationDistributorRCPtr& d) { return d.Get() == this; });
+            const auto it = std::find_if(
+                list.begin(), list.end(),
+                [this](const NotificationDistributorRCPtr& d) { return d.Get() == this; });
             if (it != list.end()) {
                 listed = std::move(*it);
                 list.erase(it);
@@ -314,7 +321,8 @@ ZQRESULT LNotificationDistributor::UnregisterClientLocked(const NotificationRece
     return S_OK;
 }
 
-ZQRESULT LNotificationDistributor::UnregisterClient(const NotificationReceiverRCPtr& receiver, const char16_t* name)
+ZQRESULT LNotificationDistributor::UnregisterClient(const NotificationReceiverRCPtr& receiver,
+                                                    const char16_t* name)
 {
     if (!receiver)
         return E_INVALIDARG;
@@ -411,8 +419,9 @@ bool LNotificationDistributor::IsActive(const LNotificationDistributor* distribu
 {
     ActiveDistributors& active = GetActiveDistributors();
     std::lock_guard<std::mutex> guard(active.lock);
-    return std::any_of(active.list.begin(), active.list.end(),
-                       [distributor](const NotificationDistributorRCPtr& d) { return d.Get() == distributor; });
+    return std::any_of(
+        active.list.begin(), active.list.end(),
+        [distributor](const NotificationDistributorRCPtr& d) { return d.Get() == distributor; });
 }
 
 }  // namespace ZQ

@@ -52,7 +52,8 @@ public:
         int32_t FindClient(const LNotificationReceiver* receiver) const;
         // Calls the registrations from the newest to the oldest, with no lock held
         // during a call; S_FALSE when there is none at the start, else S_OK.
-        ZQRESULT Distribute(LNotificationDistributor* sender, const ConstNotificationRCPtr& notificationRCPtr);
+        ZQRESULT Distribute(LNotificationDistributor* sender,
+                            const ConstNotificationRCPtr& notificationRCPtr);
         // Delivers to the one registration at the index; returns the index from which a
         // downward walk continues (minus 1), or the count when the index is past the end.
         int32_t SendToClient(LNotificationDistributor* sender, int32_t index,
@@ -95,7 +96,8 @@ public:
     // E_INVALIDARG for a null receiver; S_FALSE for a name without id or a receiver
     // registered already (its flags replaced); S_OK for a new registration. A derived
     // distributor may refuse a registration with a negative result.
-    virtual ZQRESULT RegisterClient(const NotificationReceiverRCPtr& receiver, const char16_t* name, uint32_t flags);
+    virtual ZQRESULT RegisterClient(const NotificationReceiverRCPtr& receiver, const char16_t* name,
+                                    uint32_t flags);
     // E_INVALIDARG for a null receiver or a name without id; S_FALSE when not registered; S_OK when removed.
     ZQRESULT UnregisterClient(const NotificationReceiverRCPtr& receiver, const char16_t* name);
     // The number of registrations removed; E_INVALIDARG for a null receiver.

@@ -34,8 +34,8 @@ public:
     {
         if (!distributorRCPtr)
             return E_INVALIDARG;
-        const NotificationID id = OwnerClient()->LNotificationClient::RegisterForNotification(distributorRCPtr,
-                                                                                              name, flags);
+        const NotificationID id = OwnerClient()->LNotificationClient::RegisterForNotification(
+            distributorRCPtr, name, flags);
         if (id == 0)
             return E_FAIL;
         std::lock_guard<std::mutex> guard(mLock);
@@ -55,7 +55,8 @@ public:
         return S_OK;
     }
 
-    bool IsRegisteredForNotification(const NotificationDistributorRCPtr& distributorRCPtr, const char16_t* name) const
+    bool IsRegisteredForNotification(const NotificationDistributorRCPtr& distributorRCPtr,
+                                     const char16_t* name) const
     {
         return FindMethod(distributorRCPtr.Get(), LNotification::GetNotificationID(name), nullptr);
     }
@@ -81,8 +82,8 @@ public:
 
     // Calls the owner's method for {distributor, id of the notification}, with no lock
     // held, keeping this handler alive meanwhile; false when there is no route.
-    bool Dispatch(const NotificationDistributorRCPtr& distributorRCPtr, const ConstNotificationRCPtr& notificationRCPtr,
-                  NHRESULT* result)
+    bool Dispatch(const NotificationDistributorRCPtr& distributorRCPtr,
+                  const ConstNotificationRCPtr& notificationRCPtr, NHRESULT* result)
     {
         Method method = nullptr;
         if (!notificationRCPtr || !FindMethod(distributorRCPtr.Get(), notificationRCPtr->GetID(), &method))

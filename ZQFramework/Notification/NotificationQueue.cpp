@@ -14,7 +14,8 @@ namespace ZQ {
 namespace {
 
 // Takes the oldest notification, or null when another thread emptied the ring first.
-ConstNotificationRCPtr TryDequeue(RCPtrQueue<LNotification, LNotificationQueue::INITIAL_RING_SLOTS, Mutex>& ring)
+ConstNotificationRCPtr TryDequeue(
+    RCPtrQueue<LNotification, LNotificationQueue::INITIAL_RING_SLOTS, Mutex>& ring)
 {
     CAutoLock lock(&GetNotificationQueueLock());
     if (ring.Count() == 0)
@@ -32,12 +33,14 @@ Mutex& GetNotificationQueueLock()
 
 // ---- LPostingReceiver ----------------------------------------------------------
 
-LNotificationQueue::LPostingReceiver::LPostingReceiver(LNotificationQueue* queue) : mQueueRCPtr(queue) {}
+LNotificationQueue::LPostingReceiver::LPostingReceiver(LNotificationQueue* queue) : mQueueRCPtr(queue)
+{
+}
 
 LNotificationQueue::LPostingReceiver::~LPostingReceiver() = default;
 
-NHRESULT LNotificationQueue::LPostingReceiver::ReceiveNotification(const NotificationDistributorRCPtr&,
-                                                                   const ConstNotificationRCPtr& notificationRCPtr)
+NHRESULT LNotificationQueue::LPostingReceiver::ReceiveNotification(
+    const NotificationDistributorRCPtr&, const ConstNotificationRCPtr& notificationRCPtr)
 {
     RCPtr<LNotificationQueue> queue;
     {
@@ -47,8 +50,8 @@ NHRESULT LNotificationQueue::LPostingReceiver::ReceiveNotification(const Notific
     if (!queue || !notificationRCPtr)
         return NH_FORWARD_TO_BASE;
     // A copy, so the received notification may be queued or delivered elsewhere at the same time.
-    const NotificationRCPtr copy =
-        LNotification::Create(IdAsName(notificationRCPtr->GetID()), notificationRCPtr->GetAttachedObject());
+    const NotificationRCPtr copy = LNotification::Create(IdAsName(notificationRCPtr->GetID()),
+                                                         notificationRCPtr->GetAttachedObject());
     return queue->Post(copy) == S_OK ? NH_HANDLED : NH_FORWARD_TO_BASE;
 }
 

@@ -11,7 +11,10 @@ class LNotificationDistributor;
 
 class Receivable {
 public:
-    Receivable(const LNotificationDistributor* distributor, NotificationID id) : mDistributor(distributor), mID(id) {}
+    Receivable(const LNotificationDistributor* distributor, NotificationID id)
+        : mDistributor(distributor), mID(id)
+    {
+    }
     Receivable(const Receivable&) = default;
     Receivable& operator=(const Receivable&) = default;
     virtual ~Receivable();

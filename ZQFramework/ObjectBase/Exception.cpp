@@ -36,14 +36,41 @@ std::string ErrorText(std::string_view kind, std::initializer_list<std::string_v
     return text;
 }
 
-void ThrowLogicError(const char* text) { throw Exception<std::logic_error>(text); }
-void ThrowLogicErrorString(const std::string& text) { throw Exception<std::logic_error>(text); }
-void ThrowRuntimeError(const char* text) { throw Exception<std::runtime_error>(text); }
-void ThrowRuntimeErrorString(const std::string& text) { throw Exception<std::runtime_error>(text); }
-void ThrowOutOfRange(const char* text) { throw Exception<std::out_of_range>(text); }
-void ThrowDomainError(const char* text) { throw Exception<std::domain_error>(text); }
-void ThrowBadAlloc(const char* text) { throw Exception<std::bad_alloc>(text); }
-void ThrowFailedResult(const std::string& text) { throw Exception<FailedResultException>(text); }
-void ThrowInvalidArgument(const char* text) { throw Exception<std::invalid_argument>(text); }
+void ThrowLogicError(const char* text)
+{
+    throw Exception<std::logic_error>(text);
+}
+void ThrowLogicErrorString(const std::string& text)
+{
+    throw Exception<std::logic_error>(text);
+}
+void ThrowRuntimeError(const char* text)
+{
+    throw Exception<std::runtime_error>(text);
+}
+void ThrowRuntimeErrorString(const std::string& text)
+{
+    throw Exception<std::runtime_error>(text);
+}
+void ThrowOutOfRange(const char* text)
+{
+    throw Exception<std::out_of_range>(text);
+}
+void ThrowDomainError(const char* text)
+{
+    throw Exception<std::domain_error>(text);
+}
+void ThrowBadAlloc(const char* text)
+{
+    throw Exception<std::bad_alloc>(text);
+}
+void ThrowFailedResult(const std::string& text)
+{
+    throw Exception<FailedResultException>(text);
+}
+void ThrowInvalidArgument(const char* text)
+{
+    throw Exception<std::invalid_argument>(text);
+}
 
 }  // namespace ZQ

@@ -69,8 +69,7 @@ std::string ErrorText(std::string_view kind, std::initializer_list<std::string_v
 
 // The text of a check at this site; the arguments after the kind are the
 // optional message fields.
-#define ZQ_ERROR_TEXT(kind, ...) \
-    ::ZQ::ErrorText(kind, {__VA_ARGS__}, ZQ_FUNCTION_NAME, __FILE__, __LINE__)
+#define ZQ_ERROR_TEXT(kind, ...) ::ZQ::ErrorText(kind, {__VA_ARGS__}, ZQ_FUNCTION_NAME, __FILE__, __LINE__)
 
 #define ZQ_THROW_LOGIC_ERROR(...) ::ZQ::ThrowLogicErrorString(ZQ_ERROR_TEXT("Logic Error", __VA_ARGS__))
 #define ZQ_THROW_RUNTIME_ERROR(...) ::ZQ::ThrowRuntimeErrorString(ZQ_ERROR_TEXT("Runtime Error", __VA_ARGS__))
@@ -81,17 +80,17 @@ std::string ErrorText(std::string_view kind, std::initializer_list<std::string_v
 #define ZQ_THROW_BAD_ALLOC(...) ::ZQ::ThrowBadAlloc(ZQ_ERROR_TEXT("Bad Alloc", __VA_ARGS__).c_str())
 
 // Raises "Runtime Error : Null Pointer : message ..." when the expression is null.
-#define THROW_IF_NULL(expression, message)                                                  \
-    do {                                                                                    \
-        if (!(expression))                                                                  \
+#define THROW_IF_NULL(expression, message)                                                          \
+    do {                                                                                            \
+        if (!(expression))                                                                          \
             ::ZQ::ThrowRuntimeErrorString(ZQ_ERROR_TEXT("Runtime Error", "Null Pointer", message)); \
     } while (0)
 
 // Raises "Failed Result : ZQRESULT = ..." when the expression's result is negative.
-#define VERIFY_SUCCEEDED(expression)                                                           \
-    do {                                                                                       \
-        const ZQRESULT zqVerifyResult_ = (expression);                                         \
-        if (zqVerifyResult_ < 0)                                                               \
-            ::ZQ::ThrowFailedResult(ZQ_ERROR_TEXT(                                             \
+#define VERIFY_SUCCEEDED(expression)                                                             \
+    do {                                                                                         \
+        const ZQRESULT zqVerifyResult_ = (expression);                                           \
+        if (zqVerifyResult_ < 0)                                                                 \
+            ::ZQ::ThrowFailedResult(ZQ_ERROR_TEXT(                                               \
                 "Failed Result", ::ZQ::FailedResultException::ResultToString(zqVerifyResult_))); \
     } while (0)

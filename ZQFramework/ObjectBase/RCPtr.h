@@ -10,7 +10,10 @@
 
 namespace ZQ {
 
-inline const LRefCountedObject* AsCounted(const LRefCountedObject* object) noexcept { return object; }
+inline const LRefCountedObject* AsCounted(const LRefCountedObject* object) noexcept
+{
+    return object;
+}
 
 template <class T, class P>
 class ConstRCPtr {

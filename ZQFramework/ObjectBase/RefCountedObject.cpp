@@ -7,8 +7,8 @@ namespace ZQ {
 
 WString LRefCountedObject::ToString() const
 {
-    const std::string text =
-        "LRefCountedObject::ToString() not overridden. Returning TypeName: " + TypeName(typeid(*this));
+    const std::string text = "LRefCountedObject::ToString() not overridden. Returning TypeName: " +
+                             TypeName(typeid(*this));
     return WString(text.c_str());
 }
 

@@ -23,8 +23,14 @@ constexpr ZQRESULT ZQ_STARTUP_END_3 = static_cast<ZQRESULT>(0x8000A003u);
 constexpr ZQRESULT ZQ_STARTUP_END_10 = static_cast<ZQRESULT>(0x8000A010u);
 constexpr ZQRESULT ZQ_STARTUP_EXIT_CODE_SET = static_cast<ZQRESULT>(0x8000A020u);
 
-constexpr bool SUCCEEDED(ZQRESULT r) { return r >= 0; }
-constexpr bool FAILED(ZQRESULT r) { return r < 0; }
+constexpr bool SUCCEEDED(ZQRESULT r)
+{
+    return r >= 0;
+}
+constexpr bool FAILED(ZQRESULT r)
+{
+    return r < 0;
+}
 
 // Wait results and the infinite wait.
 constexpr uint32_t WAIT_OBJECT_0 = 0;

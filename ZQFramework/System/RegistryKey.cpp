@@ -63,8 +63,8 @@ public:
         if (mWasOpen)
             return;
         KeyHandle opened = KeyHandle::Invalid;
-        const int32_t result =
-            Registry::OpenKey(RootHandle(key.mRoot), key.mPath.GetString(), 0, key.GetAccessMask(), &opened);
+        const int32_t result = Registry::OpenKey(RootHandle(key.mRoot), key.mPath.GetString(), 0,
+                                                 key.GetAccessMask(), &opened);
         key.mHandle = result == Platform::Registry::RegistrySuccess ? opened : KeyHandle::Invalid;
     }
 
@@ -103,7 +103,8 @@ ZQRESULT LRegistryKey::QueryRawValue(const WString& name, uint32_t& type, ConstR
         return E_FAIL;
     uint32_t foundType = 0;
     uint32_t size = 0;
-    if (Registry::QueryValue(mHandle, name.GetString(), &foundType, nullptr, &size) != Platform::Registry::RegistrySuccess)
+    if (Registry::QueryValue(mHandle, name.GetString(), &foundType, nullptr, &size) !=
+        Platform::Registry::RegistrySuccess)
         return E_FAIL;
     ConstRCPtr<LIBuffer> buffer = LExactBuffer::Create(size, 0, true);
     if (!buffer)
@@ -111,8 +112,8 @@ ZQRESULT LRegistryKey::QueryRawValue(const WString& name, uint32_t& type, ConstR
     // A value that changed between the two reads is not what the first read described: refuse it
     // rather than hand out zeros.
     uint32_t got = size;
-    if (Registry::QueryValue(mHandle, name.GetString(), nullptr, static_cast<uint8_t*>(buffer->GetData()), &got) !=
-            Platform::Registry::RegistrySuccess ||
+    if (Registry::QueryValue(mHandle, name.GetString(), nullptr, static_cast<uint8_t*>(buffer->GetData()),
+                             &got) != Platform::Registry::RegistrySuccess ||
         got != size)
         return E_FAIL;
     type = foundType;
@@ -169,7 +170,8 @@ ZQRESULT LRegistryKey::QueryValue(const WString& name, uint32_t& value) const
 {
     uint32_t type = 0;
     ConstRCPtr<LIBuffer> bytes;
-    if (FAILED(QueryRawValue(name, type, bytes)) || type != Platform::Registry::RegDword || bytes->GetSize() != 4)
+    if (FAILED(QueryRawValue(name, type, bytes)) || type != Platform::Registry::RegDword ||
+        bytes->GetSize() != 4)
         return E_FAIL;
     const auto* data = static_cast<const uint8_t*>(bytes->GetData());
     value = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24);

@@ -19,7 +19,8 @@ std::string ToUtf8(const WString& text)
     const uint32_t length = text.GetLength();
     for (uint32_t i = 0; i < length; ++i) {
         uint32_t code = units[i];
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < length && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000)
             code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
         if (code < 0x80) {
             out += static_cast<char>(code);
@@ -70,8 +71,9 @@ RetriggerableThreader::~RetriggerableThreader()
     mThread.RequestStop();
     mState->trigger.Set();
     if (!mThread.IsCurrentThread() && !mThread.Join(mJoinTimeoutMs))
-        ReportThreadProblem("ZQ::RetriggerableThreader \"" + ToUtf8(ToString()) + "\": work item still running " +
-                            std::to_string(mJoinTimeoutMs) + " ms after the stop request");
+        ReportThreadProblem("ZQ::RetriggerableThreader \"" + ToUtf8(ToString()) +
+                            "\": work item still running " + std::to_string(mJoinTimeoutMs) +
+                            " ms after the stop request");
     // The thread's own destructor joins once more and detaches a thread that still runs;
     // the loop then finishes with the shared state.
 }
@@ -117,7 +119,8 @@ void RetriggerableThreader::FinishItem(State& state, bool runWorker)
         completionEvent->Set();
 }
 
-ZQRESULT RetriggerableThreader::Trigger(const RCPtr<LThreadWorker>& worker, const RCPtr<LRefCountedObject>& parameters,
+ZQRESULT RetriggerableThreader::Trigger(const RCPtr<LThreadWorker>& worker,
+                                        const RCPtr<LRefCountedObject>& parameters,
                                         const RCPtr<LEvent>& completionEvent, int32_t priority)
 {
     if (mState->stop.load())

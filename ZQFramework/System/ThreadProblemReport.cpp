@@ -24,7 +24,10 @@ ThreadProblemSink& InstalledSink()
 }
 
 // One line on the narrow debug stream, written and flushed as one unit.
-void WriteToDebugLog(const std::string& text) { DebugLog::Get().WriteNarrow(text + "\n"); }
+void WriteToDebugLog(const std::string& text)
+{
+    DebugLog::Get().WriteNarrow(text + "\n");
+}
 
 }  // namespace
 

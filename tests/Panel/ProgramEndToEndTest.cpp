@@ -154,7 +154,8 @@ protected:
     void SetUp() override
     {
         static int counter = 0;
-        mFolder = fs::temp_directory_path() / ("zq-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        mFolder = fs::temp_directory_path() /
+                  ("zq-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(mFolder / "registry");
         WriteDriverEntry();
         mEnv = {{"ZQ_REGISTRY_DIR", (mFolder / "registry").string()},
@@ -175,10 +176,11 @@ protected:
     {
         const std::string code = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}";
         std::ofstream(mFolder / "registry" / "machine.reg", std::ios::trunc)
-            << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Audio\\Drivers\\"
-            << ZQ::NString(GetDriverProductCodeKeyName().GetString()).GetString() << "]\n\"ProductCode\"=\"" << code
-            << "\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" << code
-            << "]\n\"DisplayVersion\"=\"6.1.0\"\n";
+            << "Windows Registry Editor Version "
+               "5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Audio\\Drivers\\"
+            << ZQ::NString(GetDriverProductCodeKeyName().GetString()).GetString() << "]\n\"ProductCode\"=\""
+            << code << "\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+            << code << "]\n\"DisplayVersion\"=\"6.1.0\"\n";
     }
 
     // An image of two regions for the simulated device; the first section begins with data.
@@ -187,22 +189,24 @@ protected:
         fs::create_directories(path.parent_path());
         const fs::path section = mFolder / "section.bin";
         std::ofstream(section, std::ios::binary | std::ios::trunc) << data << std::string(600, '\x5A');
-        ChildProcess writer({IMAGE_WRITER_PATH, "--out", path.string(), "--region", "0xA5B1", "--section",
-                             "0x08000000:" + section.string(), "--region", "0xA5B1", "--random-section",
-                             "0x08010000:700:7"},
-                            {}, mFolder / "writer");
+        ChildProcess writer(
+            {IMAGE_WRITER_PATH, "--out", path.string(), "--region", "0xA5B1", "--section",
+             "0x08000000:" + section.string(), "--region", "0xA5B1", "--random-section", "0x08010000:700:7"},
+            {}, mFolder / "writer");
         EXPECT_EQ(ExitCodeOf(writer.Wait(30s)), 0) << writer.Err();
         return path;
     }
 
     void StartSimulator(const std::vector<std::string>& options)
     {
-        std::vector<std::string> args{ORBEL_SIM_PATH, "--die-with-parent", "--state-file", StateFile().string(),
-                                      "--transcript-file", TranscriptFile().string()};
+        std::vector<std::string> args{ORBEL_SIM_PATH,       "--die-with-parent", "--state-file",
+                                      StateFile().string(), "--transcript-file", TranscriptFile().string()};
         args.insert(args.end(), options.begin(), options.end());
-        mSimulator = std::make_unique<ChildProcess>(args, mEnv, mFolder / ("sim" + std::to_string(mSimulators++)));
+        mSimulator = std::make_unique<ChildProcess>(args, mEnv,
+                                                    mFolder / ("sim" + std::to_string(mSimulators++)));
         ASSERT_TRUE(mSimulator->Started());
-        ASSERT_TRUE(WaitForState("mode", options.size() > 1 && options[1] == "bootloader" ? "bootloader" : "firmware"))
+        ASSERT_TRUE(WaitForState(
+            "mode", options.size() > 1 && options[1] == "bootloader" ? "bootloader" : "firmware"))
             << mSimulator->Err();
     }
 
@@ -230,7 +234,8 @@ protected:
         return state;
     }
 
-    bool WaitForState(const std::string& key, const std::string& value, std::chrono::milliseconds limit = kStateLimit)
+    bool WaitForState(const std::string& key, const std::string& value,
+                      std::chrono::milliseconds limit = kStateLimit)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (State()[key] != value) {
@@ -302,14 +307,16 @@ TEST_F(ProgramEndToEndTest, StatusOfDeviceInItsBootloaderTellsWhetherTheImageIsT
     StartSimulator({"--mode", "bootloader"});
     EXPECT_EQ(RunUpdater({"-RETURN_UPDATE_MODE_STATUS", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + image.string()}), 3)
         << mLastErrors;
-    EXPECT_EQ(RunUpdater({"-RETURN_UPDATE_MODE_STATUS", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + (mFolder / "none.vbin").string()}),
+    EXPECT_EQ(RunUpdater({"-RETURN_UPDATE_MODE_STATUS",
+                          "-ABSOLUTE_FIRMWARE_FILE_PATH=" + (mFolder / "none.vbin").string()}),
               2)
         << mLastErrors;
 }
 
 TEST_F(ProgramEndToEndTest, InstallerFlowRestartsTheDeviceThenUpdatesIt)
 {
-    const std::string imageOption = "-ABSOLUTE_FIRMWARE_FILE_PATH=" + WriteImage(mFolder / "image.vbin").string();
+    const std::string imageOption = "-ABSOLUTE_FIRMWARE_FILE_PATH=" +
+                                    WriteImage(mFolder / "image.vbin").string();
     StartSimulator({"--mode", "firmware", "--version", "1.4.9.9"});
 
     EXPECT_EQ(RunUpdater({"-SILENT", imageOption}), 0) << mLastErrors;
@@ -329,7 +336,8 @@ TEST_F(ProgramEndToEndTest, SilentIfNotNeededLeavesCurrentFirmwareAlone)
 {
     const fs::path image = WriteImage(mFolder / "image.vbin");
     StartSimulator({"--mode", "firmware", "--version", "1.5.0.2"});
-    EXPECT_EQ(RunUpdater({"-SILENT_IF_UPDATE_NOT_NEEDED", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + image.string()}), 0)
+    EXPECT_EQ(RunUpdater({"-SILENT_IF_UPDATE_NOT_NEEDED", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + image.string()}),
+              0)
         << mLastErrors;
     // The program ended at start-up, without offering its window.
     EXPECT_EQ(mLastOutput.find("window"), std::string::npos);
@@ -361,8 +369,10 @@ TEST_F(ProgramEndToEndTest, AbsolutePathInFolderWithSpaceSendsThatImage)
 
 TEST_F(ProgramEndToEndTest, DeviceVanishingMidTransferLeavesItInItsBootloader)
 {
-    const std::string imageOption = "-ABSOLUTE_FIRMWARE_FILE_PATH=" + WriteImage(mFolder / "image.vbin").string();
-    StartSimulator({"--mode", "bootloader", "--fault", "vanish:0xC7:occurrence=2:delay=300:return=bootloader"});
+    const std::string imageOption = "-ABSOLUTE_FIRMWARE_FILE_PATH=" +
+                                    WriteImage(mFolder / "image.vbin").string();
+    StartSimulator(
+        {"--mode", "bootloader", "--fault", "vanish:0xC7:occurrence=2:delay=300:return=bootloader"});
     EXPECT_EQ(RunUpdater({"-SILENT", imageOption}), 0) << mLastErrors;
     const std::string transcript = ReadFile(TranscriptFile());
     EXPECT_NE(transcript.find("ports-gone"), std::string::npos) << mLastErrors << transcript;

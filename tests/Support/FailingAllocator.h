@@ -47,6 +47,9 @@ private:
 };
 
 inline FailingAllocator gFailingAllocator;
-inline ZQ::IAllocator* GetFailingAllocator() { return &gFailingAllocator; }
+inline ZQ::IAllocator* GetFailingAllocator()
+{
+    return &gFailingAllocator;
+}
 
 }  // namespace ZQTest

@@ -88,7 +88,8 @@ private:
         if (message == MidiInLongData || message == MidiInLongError || message == MidiOutDone) {
             call.header = reinterpret_cast<MidiHeader*>(p1);
             call.flags = call.header->flags;
-            const uint32_t n = message == MidiOutDone ? call.header->bufferLength : call.header->bytesRecorded;
+            const uint32_t n = message == MidiOutDone ? call.header->bufferLength
+                                                      : call.header->bytesRecorded;
             call.bytes.assign(call.header->data, call.header->data + n);
         }
         std::lock_guard hookLock(mHookMutex);

@@ -26,17 +26,17 @@ public:
         auto state = mState;
         auto* hubPtr = &hub;
         const Platform::Midi::DeviceId input = mInput;
-        mOutput = hub.AddOutput(name, {}, [state, hubPtr, input](Platform::Midi::DeviceId,
-                                                                 const std::vector<uint8_t>& message) {
-            std::vector<uint8_t> reply;
-            {
-                std::lock_guard<std::mutex> lock(state->lock);
-                state->received.push_back(message);
-                reply = state->script(message);
-            }
-            if (!reply.empty())
-                (void)hubPtr->Feed(input, reply);
-        });
+        mOutput = hub.AddOutput(
+            name, {}, [state, hubPtr, input](Platform::Midi::DeviceId, const std::vector<uint8_t>& message) {
+                std::vector<uint8_t> reply;
+                {
+                    std::lock_guard<std::mutex> lock(state->lock);
+                    state->received.push_back(message);
+                    reply = state->script(message);
+                }
+                if (!reply.empty())
+                    (void)hubPtr->Feed(input, reply);
+            });
     }
 
     // Every message the device received so far.

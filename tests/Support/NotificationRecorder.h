@@ -89,7 +89,8 @@ public:
                                      const ZQ::ConstNotificationRCPtr& notificationRCPtr) override
     {
         mLog->Add({mName, NarrowName(*notificationRCPtr), notificationRCPtr.Get(),
-                   notificationRCPtr->GetAttachedObject().Get(), distributorRCPtr.Get(), ValueOf(*notificationRCPtr)});
+                   notificationRCPtr->GetAttachedObject().Get(), distributorRCPtr.Get(),
+                   ValueOf(*notificationRCPtr)});
         if (mAction)
             mAction(*this, distributorRCPtr, notificationRCPtr);
         return ZQ::NH_HANDLED;

@@ -1,6 +1,7 @@
 // A temporary folder holding the hive files, named by ZQ_REGISTRY_DIR for the life of the object.
 #pragma once
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace ZQTest {
 
@@ -35,8 +35,8 @@ public:
         else
             ::unsetenv(kVariable);
         std::error_code ignored;
-        std::filesystem::permissions(mPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
+        std::filesystem::permissions(mPath, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(mPath, ignored);
     }
 

@@ -21,9 +21,9 @@ struct ImageSectionSpec {
 // One region for one device word. Header fields not named here are derived.
 struct ImageRegionSpec {
     uint32_t deviceWord = 0;
-    std::array<unsigned char, 32> opaque{};        // header bytes 4-35
-    std::array<unsigned char, 4> passedBytes{};    // header bytes 44-47
-    uint32_t passedValue = 0;                      // header bytes 48-51
+    std::array<unsigned char, 32> opaque{};      // header bytes 4-35
+    std::array<unsigned char, 4> passedBytes{};  // header bytes 44-47
+    uint32_t passedValue = 0;                    // header bytes 48-51
     std::vector<ImageSectionSpec> sections;
     // Bytes inside the region after the section data (counted in the region size).
     std::vector<unsigned char> padding;
@@ -32,11 +32,12 @@ struct ImageRegionSpec {
     bool dataAfterImage = false;
 
     std::optional<uint32_t> magic;
-    std::optional<uint32_t> regionIndex;   // default: the region's position
-    std::optional<uint32_t> byteCount;     // default: the sum of the section lengths
-    std::optional<uint32_t> verifyValue;   // default: CRC-32 of the section data in descriptor order
-    std::optional<uint32_t> regionSize;    // default: the bytes the region really takes
-    std::optional<uint32_t> sectionCount;  // default: the number of sections (descriptors written stay as many)
+    std::optional<uint32_t> regionIndex;  // default: the region's position
+    std::optional<uint32_t> byteCount;    // default: the sum of the section lengths
+    std::optional<uint32_t> verifyValue;  // default: CRC-32 of the section data in descriptor order
+    std::optional<uint32_t> regionSize;   // default: the bytes the region really takes
+    std::optional<uint32_t>
+        sectionCount;  // default: the number of sections (descriptors written stay as many)
 };
 
 struct FirmwareImageSpec {
@@ -51,10 +52,10 @@ struct FirmwareImageSpec {
 // Where the writer put things, for tests that patch or check bytes.
 struct ImageRegionLayout {
     size_t start = 0;
-    size_t size = 0;                    // the bytes the region really takes
-    std::vector<size_t> descriptors;    // offset of each section descriptor
-    std::vector<size_t> sectionData;    // offset of each section's data
-    uint32_t verifyValue = 0;           // the value written (derived or overridden)
+    size_t size = 0;                  // the bytes the region really takes
+    std::vector<size_t> descriptors;  // offset of each section descriptor
+    std::vector<size_t> sectionData;  // offset of each section's data
+    uint32_t verifyValue = 0;         // the value written (derived or overridden)
 };
 
 struct ImageLayout {

@@ -69,15 +69,18 @@ std::vector<unsigned char> WriteFirmwareImage(const FirmwareImageSpec& spec, Ima
         regionLayout.verifyValue = region.verifyValue.value_or(RegionVerifyValue(region));
 
         PutU32(image, start + kRegionMagicOffset, region.magic.value_or(kRegionMagic));
-        std::copy(region.opaque.begin(), region.opaque.end(), image.begin() + static_cast<ptrdiff_t>(start + kRegionOpaqueOffset));
+        std::copy(region.opaque.begin(), region.opaque.end(),
+                  image.begin() + static_cast<ptrdiff_t>(start + kRegionOpaqueOffset));
         PutU32(image, start + kRegionDeviceWordOffset, region.deviceWord);
-        PutU32(image, start + kRegionIndexOffset, region.regionIndex.value_or(static_cast<uint32_t>(position)));
+        PutU32(image, start + kRegionIndexOffset,
+               region.regionIndex.value_or(static_cast<uint32_t>(position)));
         std::copy(region.passedBytes.begin(), region.passedBytes.end(),
                   image.begin() + static_cast<ptrdiff_t>(start + kRegionPassedBytesOffset));
         PutU32(image, start + kRegionPassedValueOffset, region.passedValue);
         PutU32(image, start + kRegionByteCountOffset, region.byteCount.value_or(SectionBytes(region)));
         PutU32(image, start + kRegionVerifyValueOffset, regionLayout.verifyValue);
-        PutU32(image, start + kRegionSizeOffset, region.regionSize.value_or(static_cast<uint32_t>(regionLayout.size)));
+        PutU32(image, start + kRegionSizeOffset,
+               region.regionSize.value_or(static_cast<uint32_t>(regionLayout.size)));
         PutU32(image, start + kRegionSectionCountOffset,
                region.sectionCount.value_or(static_cast<uint32_t>(sectionCount)));
         written.regions.push_back(std::move(regionLayout));
@@ -96,10 +99,13 @@ std::vector<unsigned char> WriteFirmwareImage(const FirmwareImageSpec& spec, Ima
         for (size_t s = 0; s < region.sections.size(); ++s) {
             const ImageSectionSpec& section = region.sections[s];
             const size_t at = regionLayout.descriptors[s];
-            const auto naturalOffset = static_cast<uint32_t>(regionLayout.sectionData[s] - regionLayout.start);
+            const auto naturalOffset = static_cast<uint32_t>(regionLayout.sectionData[s] -
+                                                             regionLayout.start);
             PutU32(image, at + kSectionTargetAddressOffset, section.targetAddress);
-            PutU32(image, at + kSectionLengthOffset, section.length.value_or(static_cast<uint32_t>(section.data.size())));
-            PutU32(image, at + kSectionCrcOffset, section.crc.value_or(Crc32(section.data.data(), section.data.size())));
+            PutU32(image, at + kSectionLengthOffset,
+                   section.length.value_or(static_cast<uint32_t>(section.data.size())));
+            PutU32(image, at + kSectionCrcOffset,
+                   section.crc.value_or(Crc32(section.data.data(), section.data.size())));
             PutU32(image, at + kSectionDataOffsetOffset, section.dataOffset.value_or(naturalOffset));
         }
     }

@@ -63,8 +63,8 @@ int CheckImage(const std::string& path, std::ostream& out, std::ostream& err)
     for (const VonekFileRegion& region : image.GetRegions()) {
         out << "region " << std::dec << region.GetRegionIndex() << std::hex << ": device word 0x"
             << region.GetDeviceWord() << ", byte count " << std::dec << region.GetByteCount() << std::hex
-            << ", verify 0x" << region.GetVerifyValue() << ", size " << std::dec << region.GetRegionSize() << ", "
-            << region.GetSectionCount() << " sections\n"
+            << ", verify 0x" << region.GetVerifyValue() << ", size " << std::dec << region.GetRegionSize()
+            << ", " << region.GetSectionCount() << " sections\n"
             << std::hex;
         for (const VonekFileSection& section : region.sections)
             out << "  section at 0x" << section.GetTargetAddress() << ": " << std::dec << section.GetLength()
@@ -124,7 +124,8 @@ int RunImageWriter(const std::vector<std::string>& args, std::ostream& out, std:
                     throw UsageError("--random-section takes ADDRESS:LENGTH[:SEED]");
                 const uint64_t seed = parts.size() == 3 ? ParseNumber(parts[2]) : 1;
                 ImageRegionSpec& current = region();
-                current.sections.push_back({ParseU32(parts[0]), SeededBytes(ParseU32(parts[1]), seed), {}, {}, {}});
+                current.sections.push_back(
+                    {ParseU32(parts[0]), SeededBytes(ParseU32(parts[1]), seed), {}, {}, {}});
             } else if (option == "--passed-value") {
                 region().passedValue = ParseU32(value());
             } else if (option == "--padding") {

@@ -19,8 +19,8 @@
 #include "Platform/Midi/MidiBackendFactory.h"
 #include "Platform/Midi/VirtualHub.h"
 #include "tools/CommandLine/CommandLineParsing.h"
-#include "tools/OrbelSimulator/SimulatorBridgeRelay.h"
 #include "tools/OrbelSimulator/OrbelSimulator.h"
+#include "tools/OrbelSimulator/SimulatorBridgeRelay.h"
 
 namespace {
 
@@ -59,7 +59,6 @@ using Tools::ParseU32;
 using Tools::Split;
 using Tools::UsageError;
 
-
 std::array<uint8_t, 4> ParseVersion(const std::string& text)
 {
     const std::vector<std::string> parts = Split(text, '.');
@@ -87,12 +86,12 @@ SimulatorMode ParseMode(const std::string& text)
 FaultAction ParseAction(const std::string& text)
 {
     static const std::pair<const char*, FaultAction> kActions[] = {
-        {"drop", FaultAction::kDropReply},         {"delay", FaultAction::kDelayReply},
+        {"drop", FaultAction::kDropReply},           {"delay", FaultAction::kDelayReply},
         {"duplicate", FaultAction::kDuplicateReply}, {"corrupt", FaultAction::kCorruptReply},
-        {"wrong-crc", FaultAction::kWrongCrc},     {"wrong-code", FaultAction::kWrongCode},
-        {"wrong-index", FaultAction::kWrongIndex}, {"wrong-count", FaultAction::kWrongCount},
-        {"drop-data", FaultAction::kDropData},     {"vanish", FaultAction::kVanish},
-        {"old-version", FaultAction::kOldVersion}, {"noise", FaultAction::kNoise},
+        {"wrong-crc", FaultAction::kWrongCrc},       {"wrong-code", FaultAction::kWrongCode},
+        {"wrong-index", FaultAction::kWrongIndex},   {"wrong-count", FaultAction::kWrongCount},
+        {"drop-data", FaultAction::kDropData},       {"vanish", FaultAction::kVanish},
+        {"old-version", FaultAction::kOldVersion},   {"noise", FaultAction::kNoise},
     };
     for (const auto& [name, action] : kActions)
         if (text == name)
@@ -162,7 +161,8 @@ SimSettings ParseArguments(const std::vector<std::string>& args)
             continue;
         }
         if (i + 1 >= args.size())
-            throw UsageError(name.rfind("--", 0) == 0 ? "missing value of " + name : "unknown argument: " + name);
+            throw UsageError(name.rfind("--", 0) == 0 ? "missing value of " + name
+                                                      : "unknown argument: " + name);
         const std::string& value = args[++i];
         OrbelSimulatorOptions& options = settings.options;
         if (name == "--bridge")
@@ -220,8 +220,8 @@ std::string Hex(const std::vector<uint8_t>& bytes)
 
 std::string VersionText(const std::array<uint8_t, 4>& version)
 {
-    return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]) + "." +
-           std::to_string(version[3]);
+    return std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]) +
+           "." + std::to_string(version[3]);
 }
 
 const char* KindName(TranscriptEntry::Kind kind)
@@ -243,7 +243,8 @@ const char* KindName(TranscriptEntry::Kind kind)
 
 // One line per entry: milliseconds since start, what happened, and for messages their bytes and
 // the decoded body of a bootloader message.
-std::string TranscriptText(const std::vector<TranscriptEntry>& entries, std::chrono::steady_clock::time_point start)
+std::string TranscriptText(const std::vector<TranscriptEntry>& entries,
+                           std::chrono::steady_clock::time_point start)
 {
     std::ostringstream out;
     for (const TranscriptEntry& entry : entries) {
@@ -344,8 +345,9 @@ int Run(const SimSettings& settings)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else {
             const size_t seen = device.GetTranscript().Entries().size();
-            (void)device.GetTranscript().WaitUntil([&](const std::vector<TranscriptEntry>& e) { return e.size() != seen; },
-                                                   std::chrono::milliseconds(20));
+            (void)device.GetTranscript().WaitUntil(
+                [&](const std::vector<TranscriptEntry>& e) { return e.size() != seen; },
+                std::chrono::milliseconds(20));
             relay.Reconcile();
             (void)relay.WaitDisconnected(std::chrono::milliseconds(0));
         }

@@ -190,7 +190,8 @@ public:
             firmware ? mOptions.normalOutputName : mOptions.updateOutputName, deviceOptions,
             [weak](DeviceId, const std::vector<uint8_t>& message) {
                 if (std::shared_ptr<Impl> self = weak.lock())
-                    self->Post(std::chrono::milliseconds{0}, [raw = self.get(), message] { raw->Handle(message); });
+                    self->Post(std::chrono::milliseconds{0},
+                               [raw = self.get(), message] { raw->Handle(message); });
             });
         {
             std::lock_guard<std::mutex> lock(mStateLock);
@@ -580,8 +581,8 @@ public:
                 spec.value = mRegionCrc[index];
                 const auto header = mHeaders.find(index);
                 mVerified[index] = header != mHeaders.end() &&
-                                   ReadU32LE(header->second, kRegionVerifyValueOffset - kRegionCommandBytesOffset) ==
-                                       spec.value;
+                                   ReadU32LE(header->second, kRegionVerifyValueOffset -
+                                                                 kRegionCommandBytesOffset) == spec.value;
             }
             Answer(spec, Fire(code, std::nullopt));
             break;

@@ -28,7 +28,8 @@ bool SimulatorBridgeRelay::Connect(const std::string& path)
     auto client = std::make_unique<BridgeClient>(mTiming);
     if (client->Connect(path) != MidiOk)
         return false;
-    client->SetHandler([this](uint32_t port, const std::vector<uint8_t>& message) { OnHostMessage(port, message); });
+    client->SetHandler(
+        [this](uint32_t port, const std::vector<uint8_t>& message) { OnHostMessage(port, message); });
     {
         std::lock_guard<std::mutex> guard(mLock);
         mClient = std::move(client);
@@ -98,7 +99,8 @@ void SimulatorBridgeRelay::Reconcile()
             present.insert(description.id);
             if (mirrored.count(description.id) != 0)
                 continue;
-            const std::optional<uint32_t> port = client->AddPort(direction, description.name, description.exclusive);
+            const std::optional<uint32_t> port = client->AddPort(direction, description.name,
+                                                                 description.exclusive);
             if (!port)
                 continue;
             std::lock_guard<std::mutex> guard(mLock);
@@ -127,7 +129,9 @@ void SimulatorBridgeRelay::OnInput(DeviceId device, const uint8_t* bytes, size_t
         (void)mClient->Send(it->second, bytes, count);
 }
 
-void SimulatorBridgeRelay::OnOutputDone(uint64_t) {}
+void SimulatorBridgeRelay::OnOutputDone(uint64_t)
+{
+}
 
 void SimulatorBridgeRelay::OnDeviceRemoved(Direction, DeviceId device)
 {

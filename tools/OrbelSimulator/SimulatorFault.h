@@ -8,18 +8,18 @@
 #include "tools/OrbelSimulator/SimulatorOptions.h"
 
 enum class FaultAction {
-    kDropReply,         // the reply is not sent
-    kDelayReply,        // the reply goes out after delay
-    kDuplicateReply,    // the reply goes out twice
-    kCorruptReply,      // one data bit of the reply's last packed byte is flipped
-    kWrongCrc,          // a value reply carries value + 1 (C6 and C8)
-    kWrongCode,         // the reply carries code value instead of its own
-    kWrongIndex,        // a 0x83 reply names region value
-    kWrongCount,        // a 0x84 reply carries count value
-    kDropData,          // the packet's data is silently not written (C6 and C7; a C6 still answers)
-    kVanish,            // the ports vanish instead of answering; they return after delay in returnMode
-    kOldVersion,        // a completing C1 brings the firmware back with the old version
-    kNoise,             // short messages and foreign SysEx go out before the reply
+    kDropReply,       // the reply is not sent
+    kDelayReply,      // the reply goes out after delay
+    kDuplicateReply,  // the reply goes out twice
+    kCorruptReply,    // one data bit of the reply's last packed byte is flipped
+    kWrongCrc,        // a value reply carries value + 1 (C6 and C8)
+    kWrongCode,       // the reply carries code value instead of its own
+    kWrongIndex,      // a 0x83 reply names region value
+    kWrongCount,      // a 0x84 reply carries count value
+    kDropData,        // the packet's data is silently not written (C6 and C7; a C6 still answers)
+    kVanish,          // the ports vanish instead of answering; they return after delay in returnMode
+    kOldVersion,      // a completing C1 brings the firmware back with the old version
+    kNoise,           // short messages and foreign SysEx go out before the reply
 };
 
 const char* FaultActionName(FaultAction action);

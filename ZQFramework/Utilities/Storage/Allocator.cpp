@@ -5,9 +5,15 @@
 
 namespace ZQ {
 
-void* SystemAllocator::Allocate(uint32_t size) { return std::malloc(size); }
+void* SystemAllocator::Allocate(uint32_t size)
+{
+    return std::malloc(size);
+}
 
-void* SystemAllocator::AllocateZeroed(uint32_t count, uint32_t size) { return std::calloc(count, size); }
+void* SystemAllocator::AllocateZeroed(uint32_t count, uint32_t size)
+{
+    return std::calloc(count, size);
+}
 
 void* SystemAllocator::Reallocate(void* block, uint32_t size)
 {
@@ -19,13 +25,19 @@ void* SystemAllocator::Reallocate(void* block, uint32_t size)
     return std::realloc(block, size);
 }
 
-void SystemAllocator::Free(void* block) { std::free(block); }
+void SystemAllocator::Free(void* block)
+{
+    std::free(block);
+}
 
 namespace {
 // Constant-initialised and trivially destructible: usable before and after main.
 constinit SystemAllocator gSystemAllocator;
 }  // namespace
 
-IAllocator* GetSystemAllocator() { return &gSystemAllocator; }
+IAllocator* GetSystemAllocator()
+{
+    return &gSystemAllocator;
+}
 
 }  // namespace ZQ

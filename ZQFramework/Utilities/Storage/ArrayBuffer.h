@@ -96,7 +96,10 @@ public:
         return RemoveItems(index, 1);
     }
 
-    virtual ZQRESULT Fill(uint8_t value, uint32_t offset, int32_t count) { return mBuffer.Fill(value, offset, count); }
+    virtual ZQRESULT Fill(uint8_t value, uint32_t offset, int32_t count)
+    {
+        return mBuffer.Fill(value, offset, count);
+    }
     virtual ZQRESULT Fill16(uint16_t value, uint32_t offset, int32_t count)
     {
         return mBuffer.Fill16(value, offset, count);

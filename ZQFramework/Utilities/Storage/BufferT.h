@@ -36,7 +36,8 @@ protected:
 ZQRESULT FillBytes(void* data, uint32_t size, uint8_t value, uint32_t offset, int32_t count);
 ZQRESULT Fill16Bytes(void* data, uint32_t size, uint16_t value, uint32_t offset, int32_t count);
 
-template <uint32_t Granularity, uint32_t Slack, uint32_t Alignment, class Pointer, AllocatorGetter GetAllocator>
+template <uint32_t Granularity, uint32_t Slack, uint32_t Alignment, class Pointer,
+          AllocatorGetter GetAllocator>
 class BufferT : public virtual IBuffer {
     static_assert(Granularity != 0, "blocks come in multiples of a non-zero granularity");
 
@@ -159,7 +160,8 @@ public:
     virtual ConstRCPtr<LIBuffer> CreateResizedCopy(uint32_t newSize, uint32_t offset) const = 0;
 };
 
-template <uint32_t Granularity, uint32_t Slack, uint32_t Alignment, class Pointer, AllocatorGetter GetAllocator>
+template <uint32_t Granularity, uint32_t Slack, uint32_t Alignment, class Pointer,
+          AllocatorGetter GetAllocator>
 class LBufferT : public BufferT<Granularity, Slack, Alignment, Pointer, GetAllocator>, public LIBuffer {
     using Storage = BufferT<Granularity, Slack, Alignment, Pointer, GetAllocator>;
 

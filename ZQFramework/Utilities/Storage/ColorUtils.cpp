@@ -14,7 +14,10 @@ namespace {
 // The single-precision float nearest to 1/255.
 const float kByteToUnit = std::bit_cast<float>(uint32_t{0x3B808081});
 
-float UnitFromByte(uint32_t byte) { return static_cast<float>(byte & 0xFF) * kByteToUnit; }
+float UnitFromByte(uint32_t byte)
+{
+    return static_cast<float>(byte & 0xFF) * kByteToUnit;
+}
 
 // Rounded half away from zero, then clamped (upper bound first).
 uint32_t RoundedByte(float component)
@@ -81,8 +84,8 @@ ColorF& ColorFromHexString(ColorF& color, const char* text)
 
 uint32_t ColorToArgb(const ColorF& color)
 {
-    return (RoundedByte(color.alpha) << 24) | (RoundedByte(color.red) << 16) | (RoundedByte(color.green) << 8) |
-           RoundedByte(color.blue);
+    return (RoundedByte(color.alpha) << 24) | (RoundedByte(color.red) << 16) |
+           (RoundedByte(color.green) << 8) | RoundedByte(color.blue);
 }
 
 WString& ColorToHexString(const ColorF& color, WString& text)

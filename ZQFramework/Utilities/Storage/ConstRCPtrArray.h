@@ -36,12 +36,16 @@ public:
     // steps, so the capacity stays a multiple of kGrow, and survives only
     // within the keep window.
     explicit ConstRCPtrArray(uint32_t count = 0, uint32_t reserve = 0)
-        : mBuffer(Bytes(count), reserve > count ? Bytes((uint64_t{reserve} + kGrow - 1) / kGrow * kGrow) : 0, true)
+        : mBuffer(Bytes(count), reserve > count ? Bytes((uint64_t{reserve} + kGrow - 1) / kGrow * kGrow) : 0,
+                  true)
     {
     }
 
     explicit ConstRCPtrArray(const IIterable<Element>& source) { (void)this->AppendItems(source); }
-    ConstRCPtrArray(const ConstRCPtrArray& other) : ConstRCPtrArray(static_cast<const IIterable<Element>&>(other)) {}
+    ConstRCPtrArray(const ConstRCPtrArray& other)
+        : ConstRCPtrArray(static_cast<const IIterable<Element>&>(other))
+    {
+    }
     ConstRCPtrArray& operator=(const ConstRCPtrArray& other)
     {
         if (this != &other)

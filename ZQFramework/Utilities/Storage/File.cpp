@@ -17,9 +17,15 @@ namespace ZQ {
 
 namespace {
 
-std::string Utf8(const WString& text) { return std::string(text.ToUtf8().GetString()); }
+std::string Utf8(const WString& text)
+{
+    return std::string(text.ToUtf8().GetString());
+}
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+bool IsSeparator(char16_t c)
+{
+    return c == u'/' || c == u'\\';
+}
 
 // The index of the last '/' or '\', or -1.
 int32_t LastSeparator(const WString& path)
@@ -32,13 +38,22 @@ int32_t LastSeparator(const WString& path)
     return -1;
 }
 
-bool StatPath(const std::string& path, struct stat& status) { return ::stat(path.c_str(), &status) == 0; }
+bool StatPath(const std::string& path, struct stat& status)
+{
+    return ::stat(path.c_str(), &status) == 0;
+}
 
 }  // namespace
 
-File::File(const WString& folder, const WString& name, uint32_t mode) : mMode(mode) { (void)Open(folder, name, mode); }
+File::File(const WString& folder, const WString& name, uint32_t mode) : mMode(mode)
+{
+    (void)Open(folder, name, mode);
+}
 
-File::~File() { (void)Close(); }
+File::~File()
+{
+    (void)Close();
+}
 
 ZQRESULT File::Open(const WString& folder, const WString& name, uint32_t mode)
 {
@@ -181,7 +196,10 @@ ZQRESULT File::CreateDirectoryPath(const WString& path)
     return (StatPath(narrow, status) && S_ISDIR(status.st_mode)) ? S_OK : E_FAIL;
 }
 
-WString File::GetLongPathName(const WString& path) { return path; }
+WString File::GetLongPathName(const WString& path)
+{
+    return path;
+}
 
 ZQRESULT File::ListDirectory(const WString& folder, const WString& pattern, IArray<WString>& list)
 {

@@ -66,10 +66,13 @@ private:
     {
         std::size_t cut = kMaxFormattedLength;
         if constexpr (std::is_same_v<Char, char16_t>) {
-            if (mText[cut - 1] >= 0xD800 && mText[cut - 1] <= 0xDBFF && mText[cut] >= 0xDC00 && mText[cut] <= 0xDFFF)
+            if (mText[cut - 1] >= 0xD800 && mText[cut - 1] <= 0xDBFF && mText[cut] >= 0xDC00 &&
+                mText[cut] <= 0xDFFF)
                 --cut;
         } else {
-            const auto isContinuation = [&](std::size_t i) { return (static_cast<uint8_t>(mText[i]) & 0xC0) == 0x80; };
+            const auto isContinuation = [&](std::size_t i) {
+                return (static_cast<uint8_t>(mText[i]) & 0xC0) == 0x80;
+            };
             if (isContinuation(cut)) {
                 std::size_t lead = cut;
                 while (lead > 0 && cut - lead < 3 && isContinuation(lead - 1))
@@ -102,7 +105,7 @@ struct Spec {
     int64_t width = 0;
     int64_t precision = -1;  // -1: none
     Size size = Size::None;
-    char conversion = 0;     // 0: the format ended inside the conversion
+    char conversion = 0;  // 0: the format ended inside the conversion
 };
 
 template <class Char>
@@ -217,7 +220,10 @@ bool IsInteger(const FormatArg& arg)
            arg.kind == Kind::WideChar;
 }
 
-bool IsText(const FormatArg& arg) { return arg.kind == Kind::NarrowText || arg.kind == Kind::WideText; }
+bool IsText(const FormatArg& arg)
+{
+    return arg.kind == Kind::NarrowText || arg.kind == Kind::WideText;
+}
 
 // The integer's bits, the size prefix narrowing them as printf would.
 int BitsFor(const FormatArg& arg, Size size)
@@ -235,7 +241,10 @@ int BitsFor(const FormatArg& arg, Size size)
     }
 }
 
-uint64_t RawBits(const FormatArg& arg) { return arg.unsignedValue; }
+uint64_t RawBits(const FormatArg& arg)
+{
+    return arg.unsignedValue;
+}
 
 uint64_t AsUnsigned(const FormatArg& arg, int bits)
 {
@@ -254,8 +263,8 @@ int64_t AsSigned(const FormatArg& arg, int bits)
 
 // Pads body parts to the width: prefix (sign, "0x") stays in front of zero padding.
 template <class Char>
-void PutPadded(Sink<Char>& sink, const Spec& spec, std::string_view prefix, int64_t zeros, std::string_view digits,
-               bool zeroPad)
+void PutPadded(Sink<Char>& sink, const Spec& spec, std::string_view prefix, int64_t zeros,
+               std::string_view digits, bool zeroPad)
 {
     const int64_t length = static_cast<int64_t>(prefix.size() + digits.size()) + zeros;
     const int64_t padding = spec.width > length ? spec.width - length : 0;
@@ -279,7 +288,9 @@ void PutPadded(Sink<Char>& sink, const Spec& spec, std::string_view prefix, int6
 template <class Char>
 void PutText(Sink<Char>& sink, const Spec& spec, const Char* text, std::size_t count)
 {
-    const int64_t padding = spec.width > static_cast<int64_t>(count) ? spec.width - static_cast<int64_t>(count) : 0;
+    const int64_t padding = spec.width > static_cast<int64_t>(count)
+                                ? spec.width - static_cast<int64_t>(count)
+                                : 0;
     if (!spec.minus)
         sink.Repeat(' ', padding);
     sink.Put(text, count);
@@ -437,7 +448,8 @@ std::size_t TextLength(const T* text, std::size_t length, int64_t precision)
     if (length != FormatArg::kNulTerminated)
         return precision >= 0 ? std::min(length, static_cast<std::size_t>(precision)) : length;
     std::size_t count = 0;
-    const std::size_t limit = precision >= 0 ? static_cast<std::size_t>(precision) : static_cast<std::size_t>(-1);
+    const std::size_t limit = precision >= 0 ? static_cast<std::size_t>(precision)
+                                             : static_cast<std::size_t>(-1);
     while (count < limit && text[count] != 0)
         ++count;
     return count;
@@ -456,8 +468,8 @@ void FormatString(Sink<Char>& sink, const Spec& spec, const FormatArg& arg)
         } else {
             // A precision that cuts inside a sequence drops the partial character.
             const bool more = length != FormatArg::kNulTerminated ? count < length : text[count] != 0;
-            const std::u16string converted =
-                FromNarrow<Char>(std::string_view(text, count), more ? Utf8CutTail::Drop : Utf8CutTail::Replace);
+            const std::u16string converted = FromNarrow<Char>(
+                std::string_view(text, count), more ? Utf8CutTail::Drop : Utf8CutTail::Replace);
             PutText(sink, spec, converted.data(), converted.size());
         }
     } else {
@@ -483,9 +495,25 @@ void FormatString(Sink<Char>& sink, const Spec& spec, const FormatArg& arg)
 int ValueArgumentCount(char conversion)
 {
     switch (conversion) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
-    case 'c': case 'C': case 's': case 'S': case 'p':
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+    case 'c':
+    case 'C':
+    case 's':
+    case 'S':
+    case 'p':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
         return 1;
     default:
         return 0;
@@ -497,17 +525,24 @@ template <class Char>
 bool FormatValue(Sink<Char>& sink, const Spec& spec, const FormatArg& arg)
 {
     switch (spec.conversion) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
         if (!IsInteger(arg))
             return false;
         FormatInteger(sink, spec, arg);
         return true;
-    case 'c': case 'C':
+    case 'c':
+    case 'C':
         if (!IsInteger(arg))
             return false;
         FormatChar(sink, spec, arg);
         return true;
-    case 's': case 'S':
+    case 's':
+    case 'S':
         if (!IsText(arg))
             return false;
         FormatString(sink, spec, arg);
@@ -543,7 +578,9 @@ std::basic_string<Char> Format(const Char* format, std::span<const FormatArg> ar
         }
         const Char* const conversionText = p++;
         Spec spec = ParseSpec(p);
-        const auto putLiteral = [&] { sink.Put(conversionText, static_cast<std::size_t>(p - conversionText)); };
+        const auto putLiteral = [&] {
+            sink.Put(conversionText, static_cast<std::size_t>(p - conversionText));
+        };
         if (spec.conversion == '%') {
             sink.Put('%');
             continue;
@@ -589,9 +626,15 @@ std::basic_string<Char> Format(const Char* format, std::span<const FormatArg> ar
 
 }  // namespace
 
-std::string FormatArgs(const char* format, std::span<const FormatArg> args) { return Format(format, args); }
+std::string FormatArgs(const char* format, std::span<const FormatArg> args)
+{
+    return Format(format, args);
+}
 
-std::u16string FormatArgs(const char16_t* format, std::span<const FormatArg> args) { return Format(format, args); }
+std::u16string FormatArgs(const char16_t* format, std::span<const FormatArg> args)
+{
+    return Format(format, args);
+}
 
 template <class Char>
 std::basic_string<Char> IntegerText(int32_t value, int32_t minDigits)

@@ -60,12 +60,18 @@ public:
 namespace FormatDetail {
 
 template <class T>
-concept HasNarrowGetString = requires(const T& t) {
-    { t.GetString() } -> std::convertible_to<const char*>;
+concept HasNarrowGetString = requires(const T& t)
+{
+    {
+        t.GetString()
+        } -> std::convertible_to<const char*>;
 };
 template <class T>
-concept HasWideGetString = requires(const T& t) {
-    { t.GetString() } -> std::convertible_to<const char16_t*>;
+concept HasWideGetString = requires(const T& t)
+{
+    {
+        t.GetString()
+        } -> std::convertible_to<const char16_t*>;
 };
 
 template <class T>
@@ -142,8 +148,9 @@ std::string FormatArgs(const char* format, std::span<const FormatArg> args);
 std::u16string FormatArgs(const char16_t* format, std::span<const FormatArg> args);
 
 template <class Char, class... Args>
-    requires(std::is_same_v<Char, char> || std::is_same_v<Char, char16_t>)
-std::basic_string<Char> FormatText(const Char* format, const Args&... args)
+requires(std::is_same_v<Char, char> ||
+         std::is_same_v<Char, char16_t>) std::basic_string<Char> FormatText(const Char* format,
+                                                                            const Args&... args)
 {
     if constexpr (sizeof...(Args) == 0) {
         return FormatArgs(format, std::span<const FormatArg>());

@@ -14,7 +14,10 @@ class LHolder : public virtual LRefCountedObject {
 public:
     // A value-initialised value (false, 0) for the caller to fill in.
     static RCPtr<LHolder> Create() { return RCPtr<LHolder>(new LHolder(std::make_unique<T>())); }
-    static RCPtr<LHolder> Create(const T& value) { return RCPtr<LHolder>(new LHolder(std::make_unique<T>(value))); }
+    static RCPtr<LHolder> Create(const T& value)
+    {
+        return RCPtr<LHolder>(new LHolder(std::make_unique<T>(value)));
+    }
 
     T& GetValue() { return *mValue; }
     const T& GetValue() const { return *mValue; }

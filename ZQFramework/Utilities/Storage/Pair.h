@@ -25,7 +25,10 @@ class LPair : public Pair<A, B>, public virtual Base {
 public:
     LPair(const A& a, const B& b) : Pair<A, B>(a, b) {}
 
-    static RCPtr<LPair> Create(const A& first, const B& second) { return RCPtr<LPair>(new LPair(first, second)); }
+    static RCPtr<LPair> Create(const A& first, const B& second)
+    {
+        return RCPtr<LPair>(new LPair(first, second));
+    }
 
     WString ToString() const override { return ToStringFn(this->first); }
 };

@@ -31,7 +31,8 @@ public:
     uint32_t GetUseCount() const { return mUseCount; }
 
 private:
-    template <class O, class K, class H, H (*G)(const K&), uint32_t B, uint32_t (*X)(const H&), AllocatorGetter A>
+    template <class O, class K, class H, H (*G)(const K&), uint32_t B, uint32_t (*X)(const H&),
+              AllocatorGetter A>
     friend class PurgableObjectCache;
 
     // Drops the object and the stamps; the handle and the index entry stay.

@@ -19,7 +19,8 @@ public:
 
     // The last purge counts as made now.
     explicit PurgeSchedule(MillisecondClock clock = MillisecondClock::Steady(),
-                           uint32_t intervalMs = kDefaultIntervalMs, Difference difference = Difference::Unsigned)
+                           uint32_t intervalMs = kDefaultIntervalMs,
+                           Difference difference = Difference::Unsigned)
         : mClock(std::move(clock)), mIntervalMs(intervalMs), mDifference(difference), mLastPurge(mClock.Now())
     {
     }

@@ -92,14 +92,14 @@ public:
     int32_t RemoveLastItem(Element& out) override { return this->TakeOutLast(out); }
     using Base::RemoveLastItem;
 
-    using View::AddItem;
     using Base::AddItem;
-    using View::AppendItems;
-    using Base::AppendItems;
-    using View::Append;
     using Base::Append;
-    using View::Assign;
+    using Base::AppendItems;
     using Base::Assign;
+    using View::AddItem;
+    using View::Append;
+    using View::AppendItems;
+    using View::Assign;
 };
 
 // A pointer array that is itself a counted, taggable object, with a text

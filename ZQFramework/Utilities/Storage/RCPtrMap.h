@@ -13,9 +13,10 @@ namespace ZQ {
 // both, so a stored key cannot die and leave its address to another object.
 // A stored pair never changes: setting a stored key stores a new pair.
 template <class K, class V, uint32_t kBits>
-class RCPtrMap : public RCPtrHalfMap<LPair<ConstRCPtr<K>, RCPtr<V>, &ToString<ConstRCPtr<K>>, LTaggableObject>,
-                                     &GetFirstRCPtr<LPair<ConstRCPtr<K>, RCPtr<V>, &ToString<ConstRCPtr<K>>, LTaggableObject>>,
-                                     kBits> {
+class RCPtrMap
+    : public RCPtrHalfMap<
+          LPair<ConstRCPtr<K>, RCPtr<V>, &ToString<ConstRCPtr<K>>, LTaggableObject>,
+          &GetFirstRCPtr<LPair<ConstRCPtr<K>, RCPtr<V>, &ToString<ConstRCPtr<K>>, LTaggableObject>>, kBits> {
 public:
     using PairType = LPair<ConstRCPtr<K>, RCPtr<V>, &ToString<ConstRCPtr<K>>, LTaggableObject>;
     using Base = RCPtrHalfMap<PairType, &GetFirstRCPtr<PairType>, kBits>;
@@ -35,7 +36,10 @@ public:
     }
 
     // Stores a new pair; false when the key was stored (its old pair released).
-    virtual bool Set(const ConstRCPtr<K>& key, const RCPtr<V>& value) { return Set(PairType::Create(key, value)); }
+    virtual bool Set(const ConstRCPtr<K>& key, const RCPtr<V>& value)
+    {
+        return Set(PairType::Create(key, value));
+    }
 
 private:
     static const RCPtr<V>& NullValue()

@@ -19,8 +19,7 @@ struct RectT {
     // Non-negative extents on integer edges: every edge moves down to the
     // integer at or below it, except that a value within one relative epsilon
     // below an integer counts as that integer.
-    void Normalize()
-        requires std::same_as<T, double>
+    void Normalize() requires std::same_as<T, double>
     {
         if (width < 0) {
             x += width;

@@ -18,7 +18,8 @@ namespace ZQ {
 template <class T, uint32_t N>
 class ReuseAllocator {
     static_assert(N != 0, "the index lists grow by at least one entry");
-    static_assert(alignof(T) <= alignof(std::max_align_t), "blocks are aligned for the largest plain type only");
+    static_assert(alignof(T) <= alignof(std::max_align_t),
+                  "blocks are aligned for the largest plain type only");
 
 public:
     // The header in front of every block. A 4-byte index alone would misalign the
@@ -103,7 +104,10 @@ public:
 #pragma GCC diagnostic pop
     }
 
-    bool IsThreadSafe() const { return mLock != nullptr; }
+    bool IsThreadSafe() const
+    {
+        return mLock != nullptr;
+    }
     // For inspection: blocks ever made, blocks free, and the lists' room in entries.
     uint32_t GetBlockCount() const
     {
@@ -160,7 +164,10 @@ private:
     using BlockList = ArrayBuffer<Buf*, N, 1600, 1, 8, &GetSystemAllocator>;
     using FreeList = ArrayBuffer<uint32_t, N, 1600, 1, 8, &GetSystemAllocator>;
 
-    static void* Storage(Buf* block) { return reinterpret_cast<char*>(block) + HEADER_SIZE; }
+    static void* Storage(Buf* block)
+    {
+        return reinterpret_cast<char*>(block) + HEADER_SIZE;
+    }
     static Buf* HeaderOf(const void* object)
     {
         return reinterpret_cast<Buf*>(const_cast<char*>(static_cast<const char*>(object)) - HEADER_SIZE);

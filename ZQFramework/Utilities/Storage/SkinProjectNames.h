@@ -8,21 +8,21 @@
 namespace ZQ {
 
 struct SkinProjectNames {
-    WString sharedComponentsFolder;       // "SharedComponents"
-    WString sharedImagesFolder;           // "SharedComponents/Images"
-    WString sharedLooksFolder;            // "SharedComponents/Looks"
-    WString sharedNonClientListsFolder;   // "SharedComponents/NonClientLists"
-    WString sharedSkinsFolder;            // "SharedComponents/Skins"
-    WString sharedPartsFolder;            // "SharedComponents/Parts"
-    WString frameworkSkinName;            // "Framework.Skinning"
-    WString skinExtensionWord;            // "skn"
-    WString partExtensionWord;            // "vpt"
-    WString skinFileExtension;            // ".skn"
-    WString partFileExtension;            // ".vpt"
-    WString skinSuffixSeparator;          // "--"
-    uint32_t skinSuffixSeparatorLength;   // 2
-    WString skinSuffixJoiner;             // "_"
-    uint32_t skinSuffixJoinerLength;      // 1
+    WString sharedComponentsFolder;      // "SharedComponents"
+    WString sharedImagesFolder;          // "SharedComponents/Images"
+    WString sharedLooksFolder;           // "SharedComponents/Looks"
+    WString sharedNonClientListsFolder;  // "SharedComponents/NonClientLists"
+    WString sharedSkinsFolder;           // "SharedComponents/Skins"
+    WString sharedPartsFolder;           // "SharedComponents/Parts"
+    WString frameworkSkinName;           // "Framework.Skinning"
+    WString skinExtensionWord;           // "skn"
+    WString partExtensionWord;           // "vpt"
+    WString skinFileExtension;           // ".skn"
+    WString partFileExtension;           // ".vpt"
+    WString skinSuffixSeparator;         // "--"
+    uint32_t skinSuffixSeparatorLength;  // 2
+    WString skinSuffixJoiner;            // "_"
+    uint32_t skinSuffixJoinerLength;     // 1
 
     // Made on first use and never destroyed, so every global below reads its value even from the
     // static initialisation of another file and from code that runs late at exit.

@@ -22,7 +22,8 @@ constexpr Char kBlanks[] = {Char(' '), Char('\t'), Char('\r'), Char('\n'), Char(
 template <class Char>
 constexpr const char* LockName()
 {
-    return std::is_same_v<Char, char16_t> ? "ZQ::StringT<char16_t,char>::Lock" : "ZQ::StringT<char,char16_t>::Lock";
+    return std::is_same_v<Char, char16_t> ? "ZQ::StringT<char16_t,char>::Lock"
+                                          : "ZQ::StringT<char,char16_t>::Lock";
 }
 
 // Byte counts of buffers are 32-bit; larger requests cannot be met.
@@ -168,7 +169,8 @@ void StringT<Char, OtherChar>::Assign(const OtherChar* text, uint32_t maxLength)
         (void)DecodeUtf8Lenient(std::string_view(text, len), decoded,
                                 cut ? Utf8CutTail::Drop : Utf8CutTail::Replace);
         decoded.resize(WcsLen(decoded.c_str()));
-        converted = decoded.empty() ? EmptyBuffer() : MakeBuffer(decoded.c_str(), static_cast<uint32_t>(decoded.size()));
+        converted = decoded.empty() ? EmptyBuffer()
+                                    : MakeBuffer(decoded.c_str(), static_cast<uint32_t>(decoded.size()));
     } else {
         (void)ConvertFromOther(converted, text, static_cast<int32_t>(len));
     }
@@ -579,7 +581,8 @@ StringT<Char, OtherChar> StringT<Char, OtherChar>::FromReal(double value, int32_
 }
 
 template <class Char, class OtherChar>
-StringT<Char, OtherChar> StringT<Char, OtherChar>::FromFormatV(const Char* format, std::span<const FormatArg> args)
+StringT<Char, OtherChar> StringT<Char, OtherChar>::FromFormatV(const Char* format,
+                                                               std::span<const FormatArg> args)
 {
     return FromText(FormatArgs(format, args));
 }
@@ -588,7 +591,8 @@ template <class Char, class OtherChar>
 StringT<Char, OtherChar> StringT<Char, OtherChar>::FromText(const std::basic_string<Char>& text)
 {
     // Printed texts never hold a NUL of their own, except through a %c of 0, which ends the text.
-    const uint32_t len = LengthOf(text.c_str(), static_cast<uint32_t>(std::min<size_t>(text.size(), kMaxLength)));
+    const uint32_t len = LengthOf(text.c_str(),
+                                  static_cast<uint32_t>(std::min<size_t>(text.size(), kMaxLength)));
     if (len == 0)
         return GetEmpty();
     StringT result;
@@ -599,7 +603,8 @@ StringT<Char, OtherChar> StringT<Char, OtherChar>::FromText(const std::basic_str
 // --- Binary to text ---
 
 template <class Char, class OtherChar>
-StringT<Char, OtherChar> StringT<Char, OtherChar>::EncodeBinary(int32_t kind, const void* data, uint32_t length)
+StringT<Char, OtherChar> StringT<Char, OtherChar>::EncodeBinary(int32_t kind, const void* data,
+                                                                uint32_t length)
 {
     if (length == 0 || !data || (kind != kHex && kind != kBase64))
         return GetEmpty();
@@ -637,7 +642,8 @@ StringT<Char, OtherChar> StringT<Char, OtherChar>::EncodeBinary(int32_t kind, co
 // --- Conversions between the widths ---
 
 template <class Char, class OtherChar>
-ZQRESULT StringT<Char, OtherChar>::ConvertFromOther(ConstRCPtr<LIBuffer>& out, const OtherChar* text, int32_t length)
+ZQRESULT StringT<Char, OtherChar>::ConvertFromOther(ConstRCPtr<LIBuffer>& out, const OtherChar* text,
+                                                    int32_t length)
 {
     if (!text || text[0] == 0) {
         out = EmptyBuffer();
@@ -647,7 +653,8 @@ ZQRESULT StringT<Char, OtherChar>::ConvertFromOther(ConstRCPtr<LIBuffer>& out, c
     std::basic_string<Char> converted;
     bool complete = true;
     if constexpr (kWide) {
-        complete = DecodeUtf8Lenient(std::string_view(text, count), converted, Utf8CutTail::Replace) == conversionOK;
+        complete = DecodeUtf8Lenient(std::string_view(text, count), converted, Utf8CutTail::Replace) ==
+                   conversionOK;
     } else {
         // Lenient conversion encodes an unpaired surrogate on its own and goes on; only a
         // high surrogate that ends the given range stops it, and that one is encoded too.
@@ -657,8 +664,8 @@ ZQRESULT StringT<Char, OtherChar>::ConvertFromOther(ConstRCPtr<LIBuffer>& out, c
         char* target = converted.data();
         char* const targetEnd = converted.data() + converted.size();
         while (source != sourceEnd) {
-            const ConversionResult result =
-                ConvertUTF16toUTF8(source, sourceEnd, target, targetEnd, lenientConversion);
+            const ConversionResult result = ConvertUTF16toUTF8(source, sourceEnd, target, targetEnd,
+                                                               lenientConversion);
             if (result == conversionOK)
                 break;
             if (result == targetExhausted)

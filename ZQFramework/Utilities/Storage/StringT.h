@@ -183,11 +183,7 @@ public:
 
     // The other width's form of the text (wide: UTF-8; narrow: UTF-16).
     OtherString ToOther() const;
-    OtherString ToUtf8() const
-        requires(std::same_as<Char, char16_t>)
-    {
-        return ToOther();
-    }
+    OtherString ToUtf8() const requires(std::same_as<Char, char16_t>) { return ToOther(); }
 
 private:
     // The printed text up to its first NUL, or the empty string.

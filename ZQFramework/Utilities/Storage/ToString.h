@@ -26,7 +26,8 @@ struct ToStringOf<ConstRCPtr<X, P>> {
 };
 
 template <class X, class P>
-struct ToStringOf<RCPtr<X, P>> : ToStringOf<ConstRCPtr<X, P>> {};
+struct ToStringOf<RCPtr<X, P>> : ToStringOf<ConstRCPtr<X, P>> {
+};
 
 // One function per value type, so its address can be a template argument.
 template <class V>
@@ -35,6 +36,9 @@ WString ToString(const V& value)
     return ToStringOf<V>::Get(value);
 }
 
-inline WString StringToString(const WString& text) { return text; }
+inline WString StringToString(const WString& text)
+{
+    return text;
+}
 
 }  // namespace ZQ

@@ -30,14 +30,23 @@ constexpr uint8_t TrailingBytes(uint8_t lead)
 
 // What the lead and continuation bytes add beyond the code point, per sequence length.
 constexpr char32_t kOffsetsFromUtf8[6] = {0x00000000, 0x00003080, 0x000E2080,
-                                           0x03C82080, 0xFA082080, 0x82082080};
+                                          0x03C82080, 0xFA082080, 0x82082080};
 
 constexpr uint8_t kFirstByteMark[5] = {0x00, 0x00, 0xC0, 0xE0, 0xF0};
 
-constexpr uint8_t Byte(char c) { return static_cast<uint8_t>(c); }
+constexpr uint8_t Byte(char c)
+{
+    return static_cast<uint8_t>(c);
+}
 
-bool IsHighSurrogate(char32_t c) { return c >= kHighSurrogateStart && c <= kHighSurrogateEnd; }
-bool IsLowSurrogate(char32_t c) { return c >= kLowSurrogateStart && c <= kLowSurrogateEnd; }
+bool IsHighSurrogate(char32_t c)
+{
+    return c >= kHighSurrogateStart && c <= kHighSurrogateEnd;
+}
+bool IsLowSurrogate(char32_t c)
+{
+    return c >= kLowSurrogateStart && c <= kLowSurrogateEnd;
+}
 
 // The maximal prefix of a well-formed sequence at text[0..available): its length (at least 1),
 // whether it is a whole sequence, and whether the text ended before the sequence did.
@@ -164,8 +173,8 @@ bool IsLegalUtf8Sequence(const char* bytes, int32_t length)
     return prefix.complete && prefix.length == static_cast<std::size_t>(length);
 }
 
-ConversionResult ConvertUTF8toUTF16(const char*& sourceStart, const char* sourceEnd,
-                                    char16_t*& targetStart, char16_t* targetEnd, ConversionFlags flags)
+ConversionResult ConvertUTF8toUTF16(const char*& sourceStart, const char* sourceEnd, char16_t*& targetStart,
+                                    char16_t* targetEnd, ConversionFlags flags)
 {
     ConversionResult result = conversionOK;
     const char* source = sourceStart;
@@ -272,7 +281,8 @@ ConversionResult EncodeUtf8Lenient(std::u16string_view text, std::string& out)
         if (high && unit + 1 < sourceEnd && IsLowSurrogate(unit[1])) {
             ++unit;
         } else if (high || IsLowSurrogate(*unit)) {
-            overall = (high && unit + 1 == sourceEnd && overall == conversionOK) ? sourceExhausted : sourceIllegal;
+            overall = (high && unit + 1 == sourceEnd && overall == conversionOK) ? sourceExhausted
+                                                                                 : sourceIllegal;
         }
     }
     const ConversionResult step = ConvertUTF16toUTF8(source, sourceEnd, target, targetBegin + out.size(),

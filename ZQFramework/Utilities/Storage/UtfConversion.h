@@ -32,8 +32,8 @@ ConversionResult ConvertUTF16toUTF8(const char16_t*& sourceStart, const char16_t
 // Every sequence must pass IsLegalUtf8Sequence in both modes (else sourceIllegal); a sequence
 // running past sourceEnd gives sourceExhausted. Lenient mode turns an encoded surrogate or a value
 // above U+10FFFF into U+FFFD where strict mode reports sourceIllegal.
-ConversionResult ConvertUTF8toUTF16(const char*& sourceStart, const char* sourceEnd,
-                                    char16_t*& targetStart, char16_t* targetEnd, ConversionFlags flags);
+ConversionResult ConvertUTF8toUTF16(const char*& sourceStart, const char* sourceEnd, char16_t*& targetStart,
+                                    char16_t* targetEnd, ConversionFlags flags);
 
 // True when bytes[0..length) is exactly one well-formed UTF-8 sequence of 1 to 4 bytes.
 bool IsLegalUtf8Sequence(const char* bytes, int32_t length);

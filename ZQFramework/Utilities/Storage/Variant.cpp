@@ -76,7 +76,10 @@ int32_t RoundDoubleToInt32(double value)
     return static_cast<int32_t>(rounded);
 }
 
-int64_t RoundDoubleToInt64(double value) { return TruncatedToInt64(RoundHalfAway(value)); }
+int64_t RoundDoubleToInt64(double value)
+{
+    return TruncatedToInt64(RoundHalfAway(value));
+}
 
 int64_t RoundFloatToInt64(float value)
 {
@@ -91,9 +94,15 @@ uint64_t DoubleToUInt64Bits(double rounded)
     return static_cast<uint64_t>(TruncatedToInt64(rounded));
 }
 
-Variant::Variant(uint32_t value) { SetUInt32(value); }
+Variant::Variant(uint32_t value)
+{
+    SetUInt32(value);
+}
 
-Variant::Variant(const Variant& other) { Copy(other); }
+Variant::Variant(const Variant& other)
+{
+    Copy(other);
+}
 
 Variant::~Variant()
 {
@@ -145,11 +154,20 @@ void Variant::Reset()
     mType = kEmpty;
 }
 
-void Variant::Clear() { Reset(); }
+void Variant::Clear()
+{
+    Reset();
+}
 
-void* Variant::AllocateMemory(uint32_t size) { return new (std::nothrow) uint8_t[size == 0 ? 1 : size]; }
+void* Variant::AllocateMemory(uint32_t size)
+{
+    return new (std::nothrow) uint8_t[size == 0 ? 1 : size];
+}
 
-void Variant::FreeMemory(void* data) { delete[] static_cast<uint8_t*>(data); }
+void Variant::FreeMemory(void* data)
+{
+    delete[] static_cast<uint8_t*>(data);
+}
 
 void Variant::StoreScalar(int32_t type, uint64_t bits, uint32_t width)
 {
@@ -166,15 +184,42 @@ void Variant::SetDataAddress(void* data, uint32_t size, int32_t type)
     mType = type;
 }
 
-void Variant::SetBool(bool value) { StoreScalar(kBool, value ? 1 : 0, 1); }
-void Variant::SetInt8(int8_t value) { StoreScalar(kInt8, static_cast<uint8_t>(value), 1); }
-void Variant::SetUInt8(uint8_t value) { StoreScalar(kUInt8, value, 1); }
-void Variant::SetInt16(int16_t value) { StoreScalar(kInt16, static_cast<uint16_t>(value), 2); }
-void Variant::SetUInt16(uint16_t value) { StoreScalar(kUInt16, value, 2); }
-void Variant::SetInt32(int32_t value) { StoreScalar(kInt32, static_cast<uint32_t>(value), 4); }
-void Variant::SetUInt32(uint32_t value) { StoreScalar(kUInt32, value, 4); }
-void Variant::SetInt64(int64_t value) { StoreScalar(kInt64, static_cast<uint64_t>(value), 8); }
-void Variant::SetUInt64(uint64_t value) { StoreScalar(kUInt64, value, 8); }
+void Variant::SetBool(bool value)
+{
+    StoreScalar(kBool, value ? 1 : 0, 1);
+}
+void Variant::SetInt8(int8_t value)
+{
+    StoreScalar(kInt8, static_cast<uint8_t>(value), 1);
+}
+void Variant::SetUInt8(uint8_t value)
+{
+    StoreScalar(kUInt8, value, 1);
+}
+void Variant::SetInt16(int16_t value)
+{
+    StoreScalar(kInt16, static_cast<uint16_t>(value), 2);
+}
+void Variant::SetUInt16(uint16_t value)
+{
+    StoreScalar(kUInt16, value, 2);
+}
+void Variant::SetInt32(int32_t value)
+{
+    StoreScalar(kInt32, static_cast<uint32_t>(value), 4);
+}
+void Variant::SetUInt32(uint32_t value)
+{
+    StoreScalar(kUInt32, value, 4);
+}
+void Variant::SetInt64(int64_t value)
+{
+    StoreScalar(kInt64, static_cast<uint64_t>(value), 8);
+}
+void Variant::SetUInt64(uint64_t value)
+{
+    StoreScalar(kUInt64, value, 8);
+}
 
 void Variant::SetFloat(float value)
 {
@@ -371,7 +416,10 @@ uint8_t Variant::GetUInt8() const
     return static_cast<uint8_t>(IntegerBits(false));
 }
 
-int8_t Variant::GetInt8() const { return static_cast<int8_t>(GetUInt8()); }
+int8_t Variant::GetInt8() const
+{
+    return static_cast<int8_t>(GetUInt8());
+}
 
 int16_t Variant::GetInt16() const
 {
@@ -509,7 +557,10 @@ const void* Variant::GetData(uint32_t& size) const
     return GetBlob(size);
 }
 
-const char* Variant::GetString() const { return mType == kString ? static_cast<const char*>(mData) : nullptr; }
+const char* Variant::GetString() const
+{
+    return mType == kString ? static_cast<const char*>(mData) : nullptr;
+}
 
 ZQRESULT Variant::Deserialize(const void* data, uint32_t length)
 {
@@ -561,8 +612,8 @@ ZQRESULT Variant::Deserialize(const void* data, uint32_t length)
     } else if (type == kString) {
         // Bounded by the payload: a text without its NUL ends at the payload's end.
         const void* nul = std::memchr(payload, 0, payloadSize);
-        const uint32_t textLength =
-            nul ? static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - payload) : payloadSize;
+        const uint32_t textLength = nul ? static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - payload)
+                                        : payloadSize;
         if (textLength < UINT32_MAX) {
             auto* copy = static_cast<uint8_t*>(AllocateMemory(textLength + 1));
             if (copy) {

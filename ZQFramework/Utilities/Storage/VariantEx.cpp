@@ -37,9 +37,15 @@ std::vector<uint32_t> ElementOffsets(const uint8_t* data, uint32_t size)
 
 }  // namespace
 
-VariantEx::VariantEx(const VariantEx& other) : Variant(), IStringable() { Copy(other); }
+VariantEx::VariantEx(const VariantEx& other) : Variant(), IStringable()
+{
+    Copy(other);
+}
 
-VariantEx::VariantEx(const Variant& other) { Copy(other); }
+VariantEx::VariantEx(const Variant& other)
+{
+    Copy(other);
+}
 
 VariantEx::~VariantEx()
 {

@@ -188,27 +188,81 @@ constexpr auto kLowerFold = [](auto c) { return ToLowerAscii(c); };
 
 }  // namespace
 
-size_t WcsLen(const char16_t* text) { return Len(text); }
-size_t WcsLen(const char* text) { return Len(text); }
-size_t WcsNLen(const char16_t* text, size_t maxLength) { return NLen(text, maxLength); }
-size_t WcsNLen(const char* text, size_t maxLength) { return NLen(text, maxLength); }
+size_t WcsLen(const char16_t* text)
+{
+    return Len(text);
+}
+size_t WcsLen(const char* text)
+{
+    return Len(text);
+}
+size_t WcsNLen(const char16_t* text, size_t maxLength)
+{
+    return NLen(text, maxLength);
+}
+size_t WcsNLen(const char* text, size_t maxLength)
+{
+    return NLen(text, maxLength);
+}
 
-int WcsCmp(const char16_t* a, const char16_t* b) { return Cmp(a, b, kNoFold); }
-int WcsCmp(const char* a, const char* b) { return Cmp(a, b, kNoFold); }
-int WcsICmp(const char16_t* a, const char16_t* b) { return Cmp(a, b, kLowerFold); }
-int WcsICmp(const char* a, const char* b) { return Cmp(a, b, kLowerFold); }
+int WcsCmp(const char16_t* a, const char16_t* b)
+{
+    return Cmp(a, b, kNoFold);
+}
+int WcsCmp(const char* a, const char* b)
+{
+    return Cmp(a, b, kNoFold);
+}
+int WcsICmp(const char16_t* a, const char16_t* b)
+{
+    return Cmp(a, b, kLowerFold);
+}
+int WcsICmp(const char* a, const char* b)
+{
+    return Cmp(a, b, kLowerFold);
+}
 
-const char16_t* WcsChr(const char16_t* text, char16_t c) { return Chr(text, c); }
-const char* WcsChr(const char* text, char c) { return Chr(text, c); }
-const char16_t* WcsRChr(const char16_t* text, char16_t c) { return RChr(text, c); }
-const char* WcsRChr(const char* text, char c) { return RChr(text, c); }
-const char16_t* WcsStr(const char16_t* text, const char16_t* needle) { return Str(text, needle); }
-const char* WcsStr(const char* text, const char* needle) { return Str(text, needle); }
+const char16_t* WcsChr(const char16_t* text, char16_t c)
+{
+    return Chr(text, c);
+}
+const char* WcsChr(const char* text, char c)
+{
+    return Chr(text, c);
+}
+const char16_t* WcsRChr(const char16_t* text, char16_t c)
+{
+    return RChr(text, c);
+}
+const char* WcsRChr(const char* text, char c)
+{
+    return RChr(text, c);
+}
+const char16_t* WcsStr(const char16_t* text, const char16_t* needle)
+{
+    return Str(text, needle);
+}
+const char* WcsStr(const char* text, const char* needle)
+{
+    return Str(text, needle);
+}
 
-size_t WcsSpn(const char16_t* text, const char16_t* set) { return Spn(text, set, true); }
-size_t WcsSpn(const char* text, const char* set) { return Spn(text, set, true); }
-size_t WcsCSpn(const char16_t* text, const char16_t* set) { return Spn(text, set, false); }
-size_t WcsCSpn(const char* text, const char* set) { return Spn(text, set, false); }
+size_t WcsSpn(const char16_t* text, const char16_t* set)
+{
+    return Spn(text, set, true);
+}
+size_t WcsSpn(const char* text, const char* set)
+{
+    return Spn(text, set, true);
+}
+size_t WcsCSpn(const char16_t* text, const char16_t* set)
+{
+    return Spn(text, set, false);
+}
+size_t WcsCSpn(const char* text, const char* set)
+{
+    return Spn(text, set, false);
+}
 
 const char16_t* WcsPBrk(const char16_t* text, const char16_t* set)
 {
@@ -222,11 +276,29 @@ const char* WcsPBrk(const char* text, const char* set)
     return text[n] ? text + n : nullptr;
 }
 
-int32_t WToI(const char16_t* text) { return ToInt<char16_t, int32_t>(text); }
-int32_t WToI(const char* text) { return ToInt<char, int32_t>(text); }
-int64_t WToI64(const char16_t* text) { return ToInt<char16_t, int64_t>(text); }
-int64_t WToI64(const char* text) { return ToInt<char, int64_t>(text); }
-double WToF(const char16_t* text) { return ToDouble(text); }
-double WToF(const char* text) { return ToDouble(text); }
+int32_t WToI(const char16_t* text)
+{
+    return ToInt<char16_t, int32_t>(text);
+}
+int32_t WToI(const char* text)
+{
+    return ToInt<char, int32_t>(text);
+}
+int64_t WToI64(const char16_t* text)
+{
+    return ToInt<char16_t, int64_t>(text);
+}
+int64_t WToI64(const char* text)
+{
+    return ToInt<char, int64_t>(text);
+}
+double WToF(const char16_t* text)
+{
+    return ToDouble(text);
+}
+double WToF(const char* text)
+{
+    return ToDouble(text);
+}
 
 }  // namespace ZQ

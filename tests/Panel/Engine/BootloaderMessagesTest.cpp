@@ -74,7 +74,8 @@ TEST(BootloaderMessages, BuildersWriteTheGoldenBytes)
         {"r", [](auto& m) { return BuildEnterUpdateModeMessage(m); }, {0xF0, 0x00, 0x00, 0x17, 0x72, 0xF7}},
         {"C0", [](auto& m) { return BuildStartMessage(m, kWordA, kWordB); }, SMessage({0x02, 0x01, 0x40})},
         {"C1", [](auto& m) { return BuildEndMessage(m, kWordA, kWordB); }, SMessage({0x02, 0x01, 0x41})},
-        {"C2", [](auto& m) { return BuildAskRegionCountMessage(m, kWordA, kWordB); }, SMessage({0x02, 0x01, 0x42})},
+        {"C2", [](auto& m) { return BuildAskRegionCountMessage(m, kWordA, kWordB); },
+         SMessage({0x02, 0x01, 0x42})},
         {"C3", [](auto& m) { return BuildRegionCountMessage(m, kWordA, kWordB, 0x83); },
          SMessage({0x06, 0x01, 0x43, 0x03})},
         {"C4", [](auto& m) { return BuildSelectRegionMessage(m, kWordA, kWordB, 0x103); },
@@ -211,11 +212,13 @@ TEST(BootloaderMessages, QueryReplyReadersAcceptOnlyA68ByteQueryReply)
 TEST(BootloaderMessages, QueryReplyVersionTakesBytes15To12WithItsText)
 {
     FirmwareVersion parsed;
-    ASSERT_EQ(ParseQueryReplyVersion(Framed(kHead, 0x71, QueryBody(68, {0x04, 0x00, 0x01, 0x02})), parsed), S_OK);
+    ASSERT_EQ(ParseQueryReplyVersion(Framed(kHead, 0x71, QueryBody(68, {0x04, 0x00, 0x01, 0x02})), parsed),
+              S_OK);
     EXPECT_EQ(parsed.numbers, (std::array<uint32_t, 4>{2, 1, 0, 4}));
     EXPECT_TRUE(parsed.text == u"2.1.0.4");
 
-    ASSERT_EQ(ParseQueryReplyVersion(Framed(kHead, 0x71, QueryBody(68, {0xFF, 0x80, 0x10, 0xC8})), parsed), S_OK);
+    ASSERT_EQ(ParseQueryReplyVersion(Framed(kHead, 0x71, QueryBody(68, {0xFF, 0x80, 0x10, 0xC8})), parsed),
+              S_OK);
     EXPECT_TRUE(parsed.text == u"200.16.128.255");
 }
 

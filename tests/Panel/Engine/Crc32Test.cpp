@@ -22,7 +22,8 @@ TEST(Crc32, EmptyInputKeepsThePreviousValue)
 TEST(Crc32, AgreesWithZlibOnRandomBuffersOfEveryAlignment)
 {
     std::mt19937 random(20240611);
-    const size_t lengths[] = {1, 2, 3, 7, 15, 16, 17, 31, 32, 33, 240, 255, 256, 257, 271, 319, 320, 4096, 65537, 1000003};
+    const size_t lengths[] = {1,   2,   3,   7,   15,  16,  17,  31,   32,    33,
+                              240, 255, 256, 257, 271, 319, 320, 4096, 65537, 1000003};
     for (const size_t length : lengths) {
         std::vector<unsigned char> buffer(length + 3);
         for (unsigned char& byte : buffer)

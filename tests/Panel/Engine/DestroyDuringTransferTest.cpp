@@ -11,10 +11,10 @@ protected:
     ZQ::WString LargeImage()
     {
         FirmwareImageSpec spec;
-        spec.regions.push_back(PerformerTest::Region(PerformerTest::kWordA,
-                                                     {PerformerTest::Section(0x08000000, 200000, 11)}));
-        spec.regions.push_back(PerformerTest::Region(PerformerTest::kWordA,
-                                                     {PerformerTest::Section(0x08040000, 200000, 12)}));
+        spec.regions.push_back(
+            PerformerTest::Region(PerformerTest::kWordA, {PerformerTest::Section(0x08000000, 200000, 11)}));
+        spec.regions.push_back(
+            PerformerTest::Region(PerformerTest::kWordA, {PerformerTest::Section(0x08040000, 200000, 12)}));
         return WriteImageFile(WriteFirmwareImage(spec), "Large.vbin");
     }
 

@@ -171,10 +171,12 @@ TEST_F(UpdateEngineTest, UpdateIsNeededOnlyForADeviceOlderThanTheFile)
         std::array<uint8_t, 4> device;
         bool needed;
     };
-    const Case cases[] = {{{1, 4, 9, 9}, true}, {{1, 5, 0, 2}, false}, {{2, 0, 0, 0}, false}, {{1, 5, 0, 1}, true}};
+    const Case cases[] = {
+        {{1, 4, 9, 9}, true}, {{1, 5, 0, 2}, false}, {{2, 0, 0, 0}, false}, {{1, 5, 0, 1}, true}};
     const ZQ::WString image = MakeFile("UpdateImage.vbin");
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.device[0]) * 1000 + c.device[1] * 100 + c.device[2] * 10 + c.device[3]);
+        SCOPED_TRACE(static_cast<int>(c.device[0]) * 1000 + c.device[1] * 100 + c.device[2] * 10 +
+                     c.device[3]);
         mSimulators.clear();
         OrbelSimulatorOptions options = DeviceOptions(SimulatorMode::kFirmware);
         options.version = c.device;

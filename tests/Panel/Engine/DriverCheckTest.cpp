@@ -14,11 +14,28 @@ struct VersionCase {
 };
 
 const VersionCase kVersionCases[] = {
-    {"1.0.3", true},    {"1.0.4", true},   {"1.1", true},     {"2.0", true},      {"10.0", true},
-    {"1.0.10", true},   {"1.0.3.0", true}, {"01.00.03", true}, {"6.1.0-generic", false},
-    {"1.0.2", false},   {"1.0", false},    {"", false},       {"1", false},       {"0.9.99", false},
-    {"abc", false},     {"1.0.x", false},  {" 1.0.3", false}, {"1..3", false},    {"1.0.3.", false},
-    {".1.0.3", false},  {"-1.0.3", false}, {"99999999999.0", true},
+    {"1.0.3", true},
+    {"1.0.4", true},
+    {"1.1", true},
+    {"2.0", true},
+    {"10.0", true},
+    {"1.0.10", true},
+    {"1.0.3.0", true},
+    {"01.00.03", true},
+    {"6.1.0-generic", false},
+    {"1.0.2", false},
+    {"1.0", false},
+    {"", false},
+    {"1", false},
+    {"0.9.99", false},
+    {"abc", false},
+    {"1.0.x", false},
+    {" 1.0.3", false},
+    {"1..3", false},
+    {"1.0.3.", false},
+    {".1.0.3", false},
+    {"-1.0.3", false},
+    {"99999999999.0", true},
 };
 
 TEST(DriverVersionRule, ComparesNumericallyComponentByComponent)
@@ -49,7 +66,8 @@ TEST(DriverVersionRule, KeyPathsNameTheBuildsProductCodeKey)
     EXPECT_EQ(keyName.front(), '{');
     EXPECT_EQ(keyName.back(), '}');
     EXPECT_EQ(Narrow(GetDriverKeyPath()), "Software\\Velmora\\Audio\\Drivers\\" + keyName);
-    EXPECT_EQ(Narrow(GetUninstallKeyPath(W("{PC}"))), "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{PC}");
+    EXPECT_EQ(Narrow(GetUninstallKeyPath(W("{PC}"))),
+              "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{PC}");
 }
 
 TEST_F(UpdateEngineTest, InstalledDriverVersionDecidesTheCheckThroughTheHive)
@@ -60,7 +78,8 @@ TEST_F(UpdateEngineTest, InstalledDriverVersionDecidesTheCheckThroughTheHive)
         mEngine->SetDeviceState(Engine::NoDeviceDefined, true);
         EXPECT_EQ(mEngine->Initialize(W("")), S_OK);
         EXPECT_EQ(mEngine->GetDriverCheckResult(), c.accepted);
-        EXPECT_EQ(mEngine->GetDeviceState(), c.accepted ? Engine::NoDeviceDefined : Engine::DeviceCannotBeUpdated);
+        EXPECT_EQ(mEngine->GetDeviceState(),
+                  c.accepted ? Engine::NoDeviceDefined : Engine::DeviceCannotBeUpdated);
     }
 }
 
@@ -68,9 +87,12 @@ TEST_F(UpdateEngineTest, MissingDriverEntriesFailTheCheckButNotInitialize)
 {
     const std::string keyName = Narrow(GetDriverProductCodeKeyName());
     const std::string header = "Windows Registry Editor Version 5.00\n\n";
-    const std::string driverKey = "[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Audio\\Drivers\\" + keyName + "]\n";
-    const std::string uninstallKey = std::string("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-                                                 "Uninstall\\") + kProductCode + "]\n";
+    const std::string driverKey = "[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Audio\\Drivers\\" + keyName +
+                                  "]\n";
+    const std::string uninstallKey = std::string(
+                                         "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                                         "Uninstall\\") +
+                                     kProductCode + "]\n";
     const std::string productCode = std::string("\"ProductCode\"=\"") + kProductCode + "\"\n\n";
     struct Case {
         const char* what;
@@ -81,16 +103,18 @@ TEST_F(UpdateEngineTest, MissingDriverEntriesFailTheCheckButNotInitialize)
         {"no hive file", "", false},
         {"empty hive", header, true},
         {"driver key missing", header + uninstallKey + "\"DisplayVersion\"=\"6.1.0\"\n", true},
-        {"product code missing", header + driverKey + "\"Other\"=\"x\"\n\n" + uninstallKey +
-                                     "\"DisplayVersion\"=\"6.1.0\"\n",
-         true},
+        {"product code missing",
+         header + driverKey + "\"Other\"=\"x\"\n\n" + uninstallKey + "\"DisplayVersion\"=\"6.1.0\"\n", true},
         {"uninstall entry missing", header + driverKey + productCode, true},
-        {"display version missing", header + driverKey + productCode + uninstallKey + "\"Publisher\"=\"V\"\n", true},
-        {"product code not a text", header + driverKey + "\"ProductCode\"=dword:00000001\n\n" + uninstallKey +
-                                        "\"DisplayVersion\"=\"6.1.0\"\n",
+        {"display version missing", header + driverKey + productCode + uninstallKey + "\"Publisher\"=\"V\"\n",
          true},
-        {"another driver's key", header + "[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Audio\\Drivers\\{other}]\n" +
-                                     productCode + uninstallKey + "\"DisplayVersion\"=\"6.1.0\"\n",
+        {"product code not a text",
+         header + driverKey + "\"ProductCode\"=dword:00000001\n\n" + uninstallKey +
+             "\"DisplayVersion\"=\"6.1.0\"\n",
+         true},
+        {"another driver's key",
+         header + "[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Audio\\Drivers\\{other}]\n" + productCode +
+             uninstallKey + "\"DisplayVersion\"=\"6.1.0\"\n",
          true},
         {"unreadable hive", header + driverKey + "\"ProductCode\"=\"unterminated\n", true},
     };
@@ -132,8 +156,9 @@ TEST_F(UpdateEngineTest, FailedDriverCheckIsNotifiedAndAPassingOneDoesNotUndoIt)
 int RunDriverEntryScript(const ZQTest::TempRegistryFolder& folder, const std::string& arguments)
 {
     const std::string script = std::string(ZQ_SOURCE_DIR) + "/scripts/install-driver-entry.sh";
-    const std::string command = "bash '" + script + "' --registry-dir '" + folder.Path().string() + "' --key-name '" +
-                                Narrow(GetDriverProductCodeKeyName()) + "' " + arguments + " > /dev/null";
+    const std::string command = "bash '" + script + "' --registry-dir '" + folder.Path().string() +
+                                "' --key-name '" + Narrow(GetDriverProductCodeKeyName()) + "' " + arguments +
+                                " > /dev/null";
     return std::system(command.c_str());
 }
 

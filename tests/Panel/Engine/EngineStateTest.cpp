@@ -138,9 +138,9 @@ TEST_F(UpdateEngineTest, StateGuardedOperationsAreRefusedInTheirStates)
         EXPECT_EQ(mEngine->FindDevices(), E_FAIL);
         EXPECT_EQ(mEngine->GetDeviceState(), state);
     }
-    for (const Engine::DeviceState state : {Engine::NoDeviceDefined, Engine::NoDriverInstalled, Engine::NoDeviceFound,
-                                            Engine::ScanningForDevice, Engine::TransitioningToUpdateMode,
-                                            Engine::UpdateInProgress}) {
+    for (const Engine::DeviceState state :
+         {Engine::NoDeviceDefined, Engine::NoDriverInstalled, Engine::NoDeviceFound,
+          Engine::ScanningForDevice, Engine::TransitioningToUpdateMode, Engine::UpdateInProgress}) {
         SCOPED_TRACE(static_cast<int>(state));
         mEngine->SetDeviceState(state, true);
         EXPECT_EQ(mEngine->SelectDevice(0), E_FAIL);
@@ -168,8 +168,8 @@ TEST_F(UpdateEngineTest, SetDeviceDefinitionsClearsSelectionAndEntersNoDeviceFou
 
 TEST_F(UpdateEngineTest, AbortOutsideAnUpdateIsRefusedAndLeavesTheFlag)
 {
-    for (const Engine::DeviceState state : {Engine::NoDeviceDefined, Engine::DeviceInUpdateMode,
-                                            Engine::DeviceCannotBeUpdated}) {
+    for (const Engine::DeviceState state :
+         {Engine::NoDeviceDefined, Engine::DeviceInUpdateMode, Engine::DeviceCannotBeUpdated}) {
         mEngine->SetDeviceState(state, true);
         EXPECT_EQ(mEngine->AbortUpdate(), E_FAIL);
         EXPECT_FALSE(mEngine->IsAbortRequested());
@@ -304,10 +304,11 @@ TEST_F(UpdateEngineTest, NotificationsCarryTheirFieldsInPostingOrder)
     std::vector<std::string> names;
     for (const auto& one : seen)
         names.push_back(one.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"NID_FIRMWARE_UPDATE_PROGRESS", "NID_FOUND_DEVICE_LIST_CHANGE",
-                                               "NID_FIRMWARE_UPDATE_COMPLETED", "NID_FIRMWARE_UPDATE_PROGRESS",
-                                               "NID_FIRMWARE_UPDATE_COMPLETED", "NID_DEVICE_STATE_CHANGE",
-                                               "NID_FIRMWARE_FILE_STATE_CHANGE"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"NID_FIRMWARE_UPDATE_PROGRESS", "NID_FOUND_DEVICE_LIST_CHANGE",
+                                        "NID_FIRMWARE_UPDATE_COMPLETED", "NID_FIRMWARE_UPDATE_PROGRESS",
+                                        "NID_FIRMWARE_UPDATE_COMPLETED", "NID_DEVICE_STATE_CHANGE",
+                                        "NID_FIRMWARE_FILE_STATE_CHANGE"}));
     EXPECT_EQ(seen[0].reservedValue, 0);
     EXPECT_DOUBLE_EQ(seen[0].fraction, 0.25);
     EXPECT_EQ(seen[0].remainingTime, 0xFFFFFFFFu);

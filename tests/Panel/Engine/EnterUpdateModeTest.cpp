@@ -28,7 +28,8 @@ struct RefusedCase {
     Engine::DeviceState stateAfter;
 };
 
-class EnterUpdateModeRefusalTest : public EnterUpdateModeTest, public ::testing::WithParamInterface<RefusedCase> {};
+class EnterUpdateModeRefusalTest : public EnterUpdateModeTest,
+                                   public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(EnterUpdateModeRefusalTest, NothingIsSentAndNothingPosted)
 {
@@ -49,13 +50,14 @@ TEST_P(EnterUpdateModeRefusalTest, NothingIsSentAndNothingPosted)
 
 INSTANTIATE_TEST_SUITE_P(
     States, EnterUpdateModeRefusalTest,
-    ::testing::Values(
-        RefusedCase{"AlreadyInUpdateMode", SimulatorMode::kBootloader, -1, S_FALSE, Engine::DeviceInUpdateMode},
-        RefusedCase{"CannotBeUpdated", SimulatorMode::kFirmware, Engine::DeviceCannotBeUpdated, E_FAIL,
-                    Engine::DeviceCannotBeUpdated},
-        RefusedCase{"NoDeviceFound", SimulatorMode::kFirmware, Engine::NoDeviceFound, E_FAIL, Engine::NoDeviceFound},
-        RefusedCase{"UpdateRunning", SimulatorMode::kBootloader, Engine::UpdateInProgress, E_FAIL,
-                    Engine::UpdateInProgress}),
+    ::testing::Values(RefusedCase{"AlreadyInUpdateMode", SimulatorMode::kBootloader, -1, S_FALSE,
+                                  Engine::DeviceInUpdateMode},
+                      RefusedCase{"CannotBeUpdated", SimulatorMode::kFirmware, Engine::DeviceCannotBeUpdated,
+                                  E_FAIL, Engine::DeviceCannotBeUpdated},
+                      RefusedCase{"NoDeviceFound", SimulatorMode::kFirmware, Engine::NoDeviceFound, E_FAIL,
+                                  Engine::NoDeviceFound},
+                      RefusedCase{"UpdateRunning", SimulatorMode::kBootloader, Engine::UpdateInProgress,
+                                  E_FAIL, Engine::UpdateInProgress}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnterUpdateModeTest, FirmwareDeviceGetsTheRestartRequestAndReturnsInItsBootloader)
@@ -72,7 +74,8 @@ TEST_F(EnterUpdateModeTest, FirmwareDeviceGetsTheRestartRequestAndReturnsInItsBo
     EXPECT_EQ(seen[0].oldState, Engine::DeviceNotInUpdateMode);
     EXPECT_EQ(RestartRequestsReceived(), 1u);
 
-    ASSERT_TRUE(device.WaitForMode(SimulatorMode::kBootloader, std::chrono::milliseconds(ZQTest::WAIT_LIMIT_MS)));
+    ASSERT_TRUE(
+        device.WaitForMode(SimulatorMode::kBootloader, std::chrono::milliseconds(ZQTest::WAIT_LIMIT_MS)));
     ASSERT_TRUE(RefreshUntilUpdateMode());
     EXPECT_TRUE(mEngine->IsDeviceInUpdateMode(mEngine->GetCurrentDeviceIndex()));
 }

@@ -20,14 +20,18 @@ ImageRegionSpec Region(uint32_t deviceWord, std::vector<size_t> sectionLengths, 
     region.deviceWord = deviceWord;
     for (size_t k = 0; k < sectionLengths.size(); ++k)
         region.sections.push_back({0x08000000u + static_cast<uint32_t>(k) * 0x1000u,
-                                   SeededBytes(sectionLengths[k], seed + k), {}, {}, {}});
+                                   SeededBytes(sectionLengths[k], seed + k),
+                                   {},
+                                   {},
+                                   {}});
     return region;
 }
 
 FirmwareImageSpec ThreeRegions()
 {
     FirmwareImageSpec spec;
-    spec.regions = {Region(0x11111111u, {300, 1}, 1), Region(0x22222222u, {}, 2), Region(0x11111111u, {17, 0, 500}, 3)};
+    spec.regions = {Region(0x11111111u, {300, 1}, 1), Region(0x22222222u, {}, 2),
+                    Region(0x11111111u, {17, 0, 500}, 3)};
     return spec;
 }
 
@@ -73,67 +77,96 @@ Bytes Patched(size_t region, size_t offsetInRegion, uint32_t value)
 TEST(FirmwareImageValidation, JudgesEveryCaseOfTheTable)
 {
     const ValidationCase cases[] = {
-        {"single region", [] { return Write(Single(Region(7, {240, 3}, 9))); }, true, ImageFault::kNone, 0},
+        {"single region",
+         [] {
+             return Write(Single(Region(7, {240, 3}, 9)));
+         },
+         true, ImageFault::kNone, 0},
         {"three regions", [] { return Write(ThreeRegions()); }, true, ImageFault::kNone, 0},
         {"bare 68-byte region", [] { return Write(Single(Region(7, {}, 0))); }, true, ImageFault::kNone, 0},
-        {"255 regions", [] { FirmwareImageSpec s; s.regions.assign(255, Region(1, {}, 0)); return Write(s); }, true,
-         ImageFault::kNone, 0},
+        {"255 regions",
+         [] {
+             FirmwareImageSpec s;
+             s.regions.assign(255, Region(1, {}, 0));
+             return Write(s);
+         },
+         true, ImageFault::kNone, 0},
         {"empty", [] { return Bytes{}; }, false, ImageFault::kEmpty, 0},
-        {"shorter than a header", [] { Bytes b = Write(Single(Region(7, {}, 0))); b.pop_back(); return b; }, false,
-         ImageFault::kShortRegionHeader, 0},
+        {"shorter than a header",
+         [] {
+             Bytes b = Write(Single(Region(7, {}, 0)));
+             b.pop_back();
+             return b;
+         },
+         false, ImageFault::kShortRegionHeader, 0},
         {"bad magic", [] { return WriteChanged([](auto& s) { s.regions[1].magic = 0x6E625622u; }); }, false,
          ImageFault::kBadMagic, 1},
         {"trailing byte", [] { return WriteChanged([](auto& s) { s.extraBytes = {0x21}; }); }, false,
          ImageFault::kShortRegionHeader, 3},
-        {"trailing region header", [] { return WriteChanged([](auto& s) { s.extraBytes.assign(68, 0); }); }, false,
-         ImageFault::kBadMagic, 3},
+        {"trailing region header", [] { return WriteChanged([](auto& s) { s.extraBytes.assign(68, 0); }); },
+         false, ImageFault::kBadMagic, 3},
         {"region size 0", [] { return WriteChanged([](auto& s) { s.regions[1].regionSize = 0; }); }, false,
          ImageFault::kRegionTooSmall, 1},
         {"region too small for its descriptors",
          [] { return WriteChanged([](auto& s) { s.regions[0].regionSize = 68 + 2 * 16 - 1; }); }, false,
          ImageFault::kRegionTooSmall, 0},
-        {"region past the end", [] {
+        {"region past the end",
+         [] {
              ImageLayout layout;
              Bytes b = WriteFirmwareImage(ThreeRegions(), &layout);
-             WriteU32LE(b.data() + layout.regions[2].start + 60, static_cast<uint32_t>(layout.regions[2].size + 1));
+             WriteU32LE(b.data() + layout.regions[2].start + 60,
+                        static_cast<uint32_t>(layout.regions[2].size + 1));
              return b;
-         }, false, ImageFault::kRegionPastEnd, 2},
-        {"flipped data byte", [] {
+         },
+         false, ImageFault::kRegionPastEnd, 2},
+        {"flipped data byte",
+         [] {
              ImageLayout layout;
              Bytes b = WriteFirmwareImage(ThreeRegions(), &layout);
              b[layout.regions[2].sectionData[2] + 499] ^= 0x01;
              return b;
-         }, false, ImageFault::kSectionCrcMismatch, 2},
-        {"wrong descriptor CRC", [] { return WriteChanged([](auto& s) { s.regions[0].sections[1].crc = 0; }); },
-         false, ImageFault::kSectionCrcMismatch, 0},
+         },
+         false, ImageFault::kSectionCrcMismatch, 2},
+        {"wrong descriptor CRC",
+         [] { return WriteChanged([](auto& s) { s.regions[0].sections[1].crc = 0; }); }, false,
+         ImageFault::kSectionCrcMismatch, 0},
         {"data past the end",
          [] { return WriteChanged([](auto& s) { s.regions[2].sections[2].length = 501; }); }, false,
          ImageFault::kSectionDataPastEnd, 2},
         {"data offset past the end",
-         [] { return WriteChanged([](auto& s) { s.regions[0].sections[0].dataOffset = 0x7FFFFFFFu; }); }, false,
-         ImageFault::kSectionDataPastEnd, 0},
+         [] { return WriteChanged([](auto& s) { s.regions[0].sections[0].dataOffset = 0x7FFFFFFFu; }); },
+         false, ImageFault::kSectionDataPastEnd, 0},
         {"data after the last region",
          [] { return WriteChanged([](auto& s) { s.regions[0].dataAfterImage = true; }); }, false,
          ImageFault::kBadMagic, 3},
         {"index mismatch", [] { return WriteChanged([](auto& s) { s.regions[2].regionIndex = 1; }); }, false,
          ImageFault::kRegionIndexMismatch, 2},
-        {"first index not 0", [] { return WriteChanged([](auto& s) { s.regions[0].regionIndex = 1; }); }, false,
-         ImageFault::kRegionIndexMismatch, 0},
-        {"256 regions", [] { FirmwareImageSpec s; s.regions.assign(256, Region(1, {}, 0)); return Write(s); },
+        {"first index not 0", [] { return WriteChanged([](auto& s) { s.regions[0].regionIndex = 1; }); },
+         false, ImageFault::kRegionIndexMismatch, 0},
+        {"256 regions",
+         [] {
+             FirmwareImageSpec s;
+             s.regions.assign(256, Region(1, {}, 0));
+             return Write(s);
+         },
          false, ImageFault::kTooManyRegions, 255},
         // 16 x 0x10000000 wraps to 0 in 32 bits, which would pass as "room for the descriptors".
         {"section count 0x10000000", [] { return Patched(1, 64, 0x10000000u); }, false,
          ImageFault::kRegionTooSmall, 1},
         // 0xFFFFFF00 + 0x200 wraps to 0x100 in 32 bits, which would pass as "inside the image".
-        {"data offset 0xFFFFFF00 with length 0x200 in a later region", [] {
+        {"data offset 0xFFFFFF00 with length 0x200 in a later region",
+         [] {
              return WriteChanged([](auto& s) {
                  s.regions[2].sections[0].dataOffset = 0xFFFFFF00u;
                  s.regions[2].sections[0].length = 0x200u;
              });
-         }, false, ImageFault::kSectionDataPastEnd, 2},
-        {"length 0xFFFFFFFF", [] { return WriteChanged([](auto& s) { s.regions[2].sections[1].length = 0xFFFFFFFFu; }); },
+         },
          false, ImageFault::kSectionDataPastEnd, 2},
-        {"region size 0xFFFFFFFF", [] { return Patched(2, 60, 0xFFFFFFFFu); }, false, ImageFault::kRegionPastEnd, 2},
+        {"length 0xFFFFFFFF",
+         [] { return WriteChanged([](auto& s) { s.regions[2].sections[1].length = 0xFFFFFFFFu; }); }, false,
+         ImageFault::kSectionDataPastEnd, 2},
+        {"region size 0xFFFFFFFF", [] { return Patched(2, 60, 0xFFFFFFFFu); }, false,
+         ImageFault::kRegionPastEnd, 2},
     };
     for (const ValidationCase& c : cases) {
         const Bytes bytes = c.image();

@@ -21,7 +21,8 @@ FirmwareImageSpec ThreeRegions()
         ImageRegionSpec region;
         region.deviceWord = 0xA0000000u + r % 2;
         for (uint32_t s = 0; s < r + 1; ++s)
-            region.sections.push_back({0x1000u * s, SeededBytes(40 + 70 * s + r, 100 + 10 * r + s), {}, {}, {}});
+            region.sections.push_back(
+                {0x1000u * s, SeededBytes(40 + 70 * s + r, 100 + 10 * r + s), {}, {}, {}});
         spec.regions.push_back(region);
     }
     return spec;
@@ -65,7 +66,8 @@ bool ValidateExact(const Bytes& bytes)
     for (const VonekFileRegion& region : image.GetRegions()) {
         EXPECT_TRUE(region.header >= begin && region.header + kRegionHeaderBytes <= end);
         for (const VonekFileSection& section : region.sections) {
-            EXPECT_TRUE(section.descriptor >= region.header && section.descriptor + kSectionDescriptorBytes <= end);
+            EXPECT_TRUE(section.descriptor >= region.header &&
+                        section.descriptor + kSectionDescriptorBytes <= end);
             EXPECT_TRUE(section.data >= begin && section.data <= end &&
                         section.GetLength() <= static_cast<size_t>(end - section.data));
         }
@@ -92,8 +94,19 @@ TEST(FirmwareImageMutation, SingleByteChangesAreAcceptedOnlyInUncheckedFields)
 TEST(FirmwareImageMutation, StructuralMutationsNeverReadOutsideTheBytes)
 {
     const Bytes original = WriteFirmwareImage(ThreeRegions());
-    const uint32_t interesting[] = {0, 1, 67, 68, 84, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFF00u, 0xFFFFFFF0u,
-                                    0xFFFFFFFFu, 0x10000000u, 0x0FFFFFFFu, static_cast<uint32_t>(original.size())};
+    const uint32_t interesting[] = {0,
+                                    1,
+                                    67,
+                                    68,
+                                    84,
+                                    0x7FFFFFFFu,
+                                    0x80000000u,
+                                    0xFFFFFF00u,
+                                    0xFFFFFFF0u,
+                                    0xFFFFFFFFu,
+                                    0x10000000u,
+                                    0x0FFFFFFFu,
+                                    static_cast<uint32_t>(original.size())};
     std::mt19937_64 random(0xC0DEu);
     int accepted = 0;
     for (int k = 0; k < 6000; ++k) {
@@ -118,7 +131,8 @@ TEST(FirmwareImageMutation, StructuralMutationsNeverReadOutsideTheBytes)
                 break;
             default:  // erase bytes
                 mutated.erase(mutated.begin() + static_cast<ptrdiff_t>(at),
-                              mutated.begin() + static_cast<ptrdiff_t>(std::min(mutated.size(), at + 1 + random() % 20)));
+                              mutated.begin() +
+                                  static_cast<ptrdiff_t>(std::min(mutated.size(), at + 1 + random() % 20)));
                 break;
             }
         }

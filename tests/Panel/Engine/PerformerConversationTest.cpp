@@ -24,7 +24,8 @@ std::vector<Packet> PacketsOf(const std::vector<TranscriptEntry>& entries)
     for (const TranscriptEntry& e : entries) {
         if (e.kind == TranscriptEntry::Kind::kReceived &&
             (e.code == kCommandSectionData || e.code == kCommandSectionDataAcknowledged))
-            packets.push_back({static_cast<uint8_t>(e.code), e.Argument(0), e.body.size() > 13 ? e.body[13] : 0u});
+            packets.push_back(
+                {static_cast<uint8_t>(e.code), e.Argument(0), e.body.size() > 13 ? e.body[13] : 0u});
     }
     return packets;
 }
@@ -36,8 +37,9 @@ void AppendSectionPackets(std::vector<Packet>& packets, uint32_t address, uint32
     for (uint32_t offset = 0; offset < length; offset += 240) {
         const bool acknowledged = counter == 7;
         counter = acknowledged ? 0 : counter + 1;
-        packets.push_back({acknowledged ? uint8_t{kCommandSectionDataAcknowledged} : uint8_t{kCommandSectionData},
-                           address + offset, std::min(240u, length - offset)});
+        packets.push_back(
+            {acknowledged ? uint8_t{kCommandSectionDataAcknowledged} : uint8_t{kCommandSectionData},
+             address + offset, std::min(240u, length - offset)});
     }
 }
 
@@ -63,7 +65,8 @@ TEST_F(PerformerConversation, TwoRegionImageIsSentVerifiedAndEndedWithC1)
     EXPECT_EQ(codes.back(), kCommandEnd);
     // The conversation without its packets. A device that answers after the send returned is asked
     // to verify once per region; a reply that beats the send (a loaded machine) brings a second C8.
-    std::vector<uint8_t> conversation = WithoutCodes(codes, {kCommandSectionData, kCommandSectionDataAcknowledged});
+    std::vector<uint8_t> conversation = WithoutCodes(codes,
+                                                     {kCommandSectionData, kCommandSectionDataAcknowledged});
     conversation.erase(std::unique(conversation.begin(), conversation.end(),
                                    [](uint8_t a, uint8_t b) { return a == kCommandVerifyRegion && a == b; }),
                        conversation.end());
@@ -99,7 +102,8 @@ TEST_F(PerformerConversation, TwoRegionImageIsSentVerifiedAndEndedWithC1)
     EXPECT_EQ(device.GetFlash().size(), written);
 
     // Progress after each acknowledged packet: bytes before the packet over all bytes.
-    EXPECT_EQ(DeliveredProgress(), (std::vector<double>{(240.0 + 1680.0) / 4160.0, (240.0 + 1920.0 + 1680.0) / 4160.0}));
+    EXPECT_EQ(DeliveredProgress(),
+              (std::vector<double>{(240.0 + 1680.0) / 4160.0, (240.0 + 1920.0 + 1680.0) / 4160.0}));
     EXPECT_TRUE(mProgress->WellFormed());
     EXPECT_EQ(mPerformer->GetFailureCount(), 0u);
 
@@ -274,7 +278,8 @@ TEST_F(PerformerConversation, NoiseOnTheLineIsIgnored)
         device.AddFault(noise);
     }
 
-    ASSERT_EQ(Transfer(WriteFirmwareImage(TwoRegionImage())), S_OK) << testing::PrintToString(ReceivedCodes());
+    ASSERT_EQ(Transfer(WriteFirmwareImage(TwoRegionImage())), S_OK)
+        << testing::PrintToString(ReceivedCodes());
     EXPECT_EQ(mPerformer->GetFailureCount(), 0u);
     EXPECT_GT(device.GetTranscript().Count(TranscriptEntry::Kind::kSent), 20u);
 }

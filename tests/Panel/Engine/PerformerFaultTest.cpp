@@ -29,7 +29,8 @@ struct CountedCase {
 const CountedCase kCountedCases[] = {
     {"lost C5 reply", FaultAction::kDropReply, kCommandRegionHeader, 1, std::nullopt, 0},
     {"lost C6 acknowledgement", FaultAction::kDropReply, kCommandSectionDataAcknowledged, 1, std::nullopt, 0},
-    {"bad CRC in the acknowledgement", FaultAction::kWrongCrc, kCommandSectionDataAcknowledged, 1, std::nullopt, 0},
+    {"bad CRC in the acknowledgement", FaultAction::kWrongCrc, kCommandSectionDataAcknowledged, 1,
+     std::nullopt, 0},
     {"0x82 acknowledgement", FaultAction::kWrongCode, kCommandSectionDataAcknowledged, 1, std::nullopt,
      kReplyOtherValue},
     {"lost C8 replies", FaultAction::kDropReply, kCommandVerifyRegion, 2, std::nullopt, 0},
@@ -220,8 +221,9 @@ TEST_F(OtherFaults, DeviceVanishingMidTransferFails)
         const char* name;
         std::optional<SimulatorMode> returnMode;
     };
-    for (const Case& c : {Case{"never returns", std::nullopt}, Case{"returns in firmware mode", SimulatorMode::kFirmware},
-                          Case{"returns in bootloader mode", SimulatorMode::kBootloader}}) {
+    for (const Case& c :
+         {Case{"never returns", std::nullopt}, Case{"returns in firmware mode", SimulatorMode::kFirmware},
+          Case{"returns in bootloader mode", SimulatorMode::kBootloader}}) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();

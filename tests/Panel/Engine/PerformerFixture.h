@@ -30,13 +30,14 @@ public:
     ZQ::NHRESULT ReceiveNotification(const ZQ::NotificationDistributorRCPtr&,
                                      const ZQ::ConstNotificationRCPtr& notification) override
     {
-        const auto* data =
-            dynamic_cast<const ZQ::LFirmwareUpdateProgressNotificationData*>(notification->GetAttachedObject().Get());
+        const auto* data = dynamic_cast<const ZQ::LFirmwareUpdateProgressNotificationData*>(
+            notification->GetAttachedObject().Get());
         if (data) {
             std::lock_guard<std::mutex> lock(mLock);
             mFractions.push_back(data->GetFraction());
-            mWellFormed = mWellFormed && data->GetReservedValue() == 0 && data->GetRemainingTime() == 0xFFFFFFFFu &&
-                          data->GetAutomaticTiming() && !data->GetReservedFlag() && data->GetText().GetLength() == 0;
+            mWellFormed = mWellFormed && data->GetReservedValue() == 0 &&
+                          data->GetRemainingTime() == 0xFFFFFFFFu && data->GetAutomaticTiming() &&
+                          !data->GetReservedFlag() && data->GetText().GetLength() == 0;
         }
         return ZQ::NH_HANDLED;
     }

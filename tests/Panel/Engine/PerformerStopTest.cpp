@@ -97,9 +97,10 @@ TEST_F(PerformerStop, StopBeforeTheTransferSendsOnlyTheCountRequest)
     mPerformer = LVonekMidiFirmwareUpdatePerformer::Create(kWordA, kWordB, mTiming);
     mPerformer->RequestStop();
 
-    EXPECT_EQ(mPerformer->PerformUpdate(ToArray(WriteFirmwareImage(TwoRegionImage())),
-                                        ZQ::WString(u"Vonek ORBEL Control"), ZQ::WString(u"Vonek ORBEL Control")),
-              E_ABORT);
+    EXPECT_EQ(
+        mPerformer->PerformUpdate(ToArray(WriteFirmwareImage(TwoRegionImage())),
+                                  ZQ::WString(u"Vonek ORBEL Control"), ZQ::WString(u"Vonek ORBEL Control")),
+        E_ABORT);
     EXPECT_EQ(device.GetTranscript().Count(TranscriptEntry::Kind::kReceived, kCommandSelectRegion), 0u);
     EXPECT_EQ(device.GetTranscript().Received(kCommandEnd).size(), 0u);
 }

@@ -37,8 +37,8 @@ inline std::string DriverHive(const std::string& displayVersion)
            "[HKEY_LOCAL_MACHINE\\Software\\Velmora\\Audio\\Drivers\\" +
            Narrow(GetDriverProductCodeKeyName()) + "]\n\"ProductCode\"=\"" + productCode +
            "\"\n\n"
-           "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + productCode +
-           "]\n\"DisplayVersion\"=\"" + displayVersion + "\"\n";
+           "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+           productCode + "]\n\"DisplayVersion\"=\"" + displayVersion + "\"\n";
 }
 
 // Each test: its own hive folder (driver installed), its own hub and device layer with the limits

@@ -16,7 +16,8 @@ protected:
     {
         UpdateTaskTestBase::SetUp();
         // A device that only listens; it is there before the engine's MIDI object is made.
-        mSink = std::make_unique<ZQTest::MidiEchoDevice>(*mHub, kSinkName, [](const Bytes&) { return Bytes(); });
+        mSink = std::make_unique<ZQTest::MidiEchoDevice>(*mHub, kSinkName,
+                                                         [](const Bytes&) { return Bytes(); });
         ASSERT_EQ(mEngine->Initialize(W("")), S_OK);
         mEngine->SetSysExDelay(1);
     }
@@ -116,7 +117,8 @@ TEST_F(RawSenderTest, ChunksHaveTheChunkSizeExceptTheLastAndEachPostsItsProgress
         size_t offset = 0;
         for (size_t i = 0; i < c.chunkSizes.size(); ++i) {
             const auto first = data.begin() + static_cast<std::ptrdiff_t>(offset);
-            EXPECT_EQ(received[before + i], Bytes(first, first + static_cast<std::ptrdiff_t>(c.chunkSizes[i])));
+            EXPECT_EQ(received[before + i],
+                      Bytes(first, first + static_cast<std::ptrdiff_t>(c.chunkSizes[i])));
             offset += c.chunkSizes[i];
         }
         const std::vector<double> fractions = Progress(c.fractions.size());
@@ -136,10 +138,14 @@ struct DumpCase {
 TEST_F(RawSenderTest, DumpIsSplitIntoFramedMessagesAtF7AndCarriageReturn)
 {
     const DumpCase cases[] = {
-        {"two framed messages", {0xF0, 0x01, 0x02, 0xF7, 0xF0, 0x03, 0xF7}, S_OK,
+        {"two framed messages",
+         {0xF0, 0x01, 0x02, 0xF7, 0xF0, 0x03, 0xF7},
+         S_OK,
          {{0xF0, 0x01, 0x02, 0xF7}, {0xF0, 0x03, 0xF7}}},
         {"empty message at a carriage return", {0xF0, 0x01, 0xF7, 0x0D}, E_FAIL, {{0xF0, 0x01, 0xF7}}},
-        {"carriage returns open the next message", {0x01, 0x02, 0x0D, 0x03, 0x04, 0x0D}, S_OK,
+        {"carriage returns open the next message",
+         {0x01, 0x02, 0x0D, 0x03, 0x04, 0x0D},
+         S_OK,
          {{0xF0, 0x01, 0x02, 0xF7}, {0xF0, 0x0D, 0x03, 0x04, 0xF7}}},
         {"no delimiter", {0xF0, 0x01, 0x02}, S_OK, {}},
         {"empty message at F7", {0xF7}, E_FAIL, {}},
@@ -150,7 +156,8 @@ TEST_F(RawSenderTest, DumpIsSplitIntoFramedMessagesAtF7AndCarriageReturn)
         const size_t before = mSink->Received().size();
         EXPECT_EQ(mEngine->SendSysExDump(ToArray(c.input), W("unused"), W(kSinkName)), c.result);
         const std::vector<Bytes> received = SinkReceived(before + c.sent.size());
-        EXPECT_EQ(std::vector<Bytes>(received.begin() + static_cast<std::ptrdiff_t>(before), received.end()), c.sent);
+        EXPECT_EQ(std::vector<Bytes>(received.begin() + static_cast<std::ptrdiff_t>(before), received.end()),
+                  c.sent);
     }
 }
 

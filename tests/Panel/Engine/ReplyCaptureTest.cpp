@@ -32,13 +32,15 @@ protected:
 
     static ZQ::ConstNotificationRCPtr Captured(const std::vector<unsigned char>& bytes)
     {
-        const ZQ::RCPtr<ZQ::LMidiCaptureNotificationData> data = ZQ::LMidiCaptureNotificationData::Create(nullptr, nullptr);
+        const ZQ::RCPtr<ZQ::LMidiCaptureNotificationData> data = ZQ::LMidiCaptureNotificationData::Create(
+            nullptr, nullptr);
         data->AppendBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
         return ZQ::LNotification::Create(kCaptured, data);
     }
 
     // An 's' reply with this code and a 4-byte (or, for 0x83, 8-byte) argument.
-    static std::vector<unsigned char> Reply(uint8_t code, uint32_t first = 0x11223344u, uint32_t second = 0x55667788u)
+    static std::vector<unsigned char> Reply(uint8_t code, uint32_t first = 0x11223344u,
+                                            uint32_t second = 0x55667788u)
     {
         std::vector<unsigned char> command{code};
         if (code == kReplyRegionCount) {
@@ -125,8 +127,8 @@ TEST_F(ReplyCapture, ForeignAndMalformedMessagesChangeNothing)
         {query.GetData(), query.GetData() + query.GetCount()},              // a 'q' answer
         {shortBody.GetData(), shortBody.GetData() + shortBody.GetCount()},  // an 's' body of 8 bytes
         {0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7},                               // another maker's SysEx
-        {0x90, 0x3C, 0x64},                                                  // a note
-        {0xF0, 0x00, 0x00, 0x17},                                            // a bare head
+        {0x90, 0x3C, 0x64},                                                 // a note
+        {0xF0, 0x00, 0x00, 0x17},                                           // a bare head
     };
     for (const auto& bytes : messages)
         Deliver(bytes);
@@ -135,7 +137,8 @@ TEST_F(ReplyCapture, ForeignAndMalformedMessagesChangeNothing)
     // A good reply from another MIDI object, or without capture data attached.
     const ZQ::RCPtr<ZQ::LMidiCommInterface> other = ZQ::LWinmmMidiComm::Create();
     mPerformer->OnMidiDataCaptured(ZQ::NotificationDistributorRCPtr(other), Captured(Reply(kReplyValue)));
-    mPerformer->OnMidiDataCaptured(ZQ::NotificationDistributorRCPtr(mMidi), ZQ::LNotification::Create(kCaptured));
+    mPerformer->OnMidiDataCaptured(ZQ::NotificationDistributorRCPtr(mMidi),
+                                   ZQ::LNotification::Create(kCaptured));
     EXPECT_FALSE(mPerformer->GetReplyLight().IsSet());
     EXPECT_FALSE(mPerformer->TakeReply());
     EXPECT_EQ(mPerformer->GetProtocolState(), 3u);
@@ -157,8 +160,8 @@ TEST_F(ReplyCapture, PerformerGoesWhenTheEngineDropsItAfterATransfer)
     StartDevice();
     FirmwareImageSpec spec;
     spec.regions.push_back(Region(kWordA, {Section(0x100, 300, 1)}));
-    ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer =
-        LVonekMidiFirmwareUpdatePerformer::Create(kWordA, kWordB, mTiming);
+    ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer = LVonekMidiFirmwareUpdatePerformer::Create(
+        kWordA, kWordB, mTiming);
     ASSERT_EQ(performer->PerformUpdate(ToArray(WriteFirmwareImage(spec)), ZQ::WString(u"Vonek ORBEL Control"),
                                        ZQ::WString(u"Vonek ORBEL Control")),
               S_OK);

@@ -52,9 +52,9 @@ struct SeenNotification {
 // Registered with the default center for the engine's five names; reads each data object on receipt.
 class LEngineNotificationRecorder : public ZQ::LNotificationClient {
 public:
-    static constexpr const char16_t* kNames[] = {u"NID_DEVICE_STATE_CHANGE", u"NID_FIRMWARE_FILE_STATE_CHANGE",
-                                                 u"NID_FOUND_DEVICE_LIST_CHANGE", u"NID_FIRMWARE_UPDATE_PROGRESS",
-                                                 u"NID_FIRMWARE_UPDATE_COMPLETED"};
+    static constexpr const char16_t* kNames[] = {
+        u"NID_DEVICE_STATE_CHANGE", u"NID_FIRMWARE_FILE_STATE_CHANGE", u"NID_FOUND_DEVICE_LIST_CHANGE",
+        u"NID_FIRMWARE_UPDATE_PROGRESS", u"NID_FIRMWARE_UPDATE_COMPLETED"};
 
     ZQ::NHRESULT ReceiveNotification(const ZQ::NotificationDistributorRCPtr&,
                                      const ZQ::ConstNotificationRCPtr& notification) override
@@ -67,12 +67,15 @@ public:
         if (const auto* state = dynamic_cast<const ZQ::LDeviceStateChangeNotificationData*>(data)) {
             seen.newState = state->GetNewState();
             seen.oldState = state->GetOldState();
-        } else if (const auto* file = dynamic_cast<const ZQ::LFirmwareFileStateChangeNotificationData*>(data)) {
+        } else if (const auto* file = dynamic_cast<const ZQ::LFirmwareFileStateChangeNotificationData*>(
+                       data)) {
             seen.newState = file->GetNewState();
             seen.oldState = file->GetOldState();
-        } else if (const auto* done = dynamic_cast<const ZQ::LFirmwareUpdateCompletedNotificationData*>(data)) {
+        } else if (const auto* done = dynamic_cast<const ZQ::LFirmwareUpdateCompletedNotificationData*>(
+                       data)) {
             seen.success = done->GetSuccess();
-        } else if (const auto* progress = dynamic_cast<const ZQ::LFirmwareUpdateProgressNotificationData*>(data)) {
+        } else if (const auto* progress = dynamic_cast<const ZQ::LFirmwareUpdateProgressNotificationData*>(
+                       data)) {
             seen.reservedValue = progress->GetReservedValue();
             seen.fraction = progress->GetFraction();
             seen.remainingTime = progress->GetRemainingTime();
@@ -105,7 +108,8 @@ public:
     bool WaitForCount(size_t count, uint32_t limitMs = ZQTest::WAIT_LIMIT_MS) const
     {
         std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return mSeen.size() >= count; });
+        return mChanged.wait_for(lock, std::chrono::milliseconds(limitMs),
+                                 [&] { return mSeen.size() >= count; });
     }
     void Clear()
     {

@@ -18,34 +18,37 @@ struct OptionCase {
 
 const OptionCase kOptionCases[] = {
     {"lower case matches", "prog -silent", LUpdateProcessor::kSilent, true, ""},
-    {"mixed case matches", "prog -Return_Update_Mode_Status", LUpdateProcessor::kReturnUpdateModeStatus, true, ""},
+    {"mixed case matches", "prog -Return_Update_Mode_Status", LUpdateProcessor::kReturnUpdateModeStatus, true,
+     ""},
     {"alone on the line", "-SILENT", LUpdateProcessor::kSilent, true, ""},
     {"absent", "prog -ALWAYS_UPDATE", LUpdateProcessor::kSilent, false, ""},
-    {"prefix of a longer option is no match", "prog -SILENT_IF_UPDATE_NOT_NEEDED", LUpdateProcessor::kSilent, false,
-     ""},
-    {"a later whole occurrence counts", "prog -SILENT_IF_UPDATE_NOT_NEEDED -SILENT", LUpdateProcessor::kSilent, true,
-     ""},
-    {"the longer option itself", "prog -SILENT_IF_UPDATE_NOT_NEEDED -SILENT", LUpdateProcessor::kSilentIfUpdateNotNeeded,
-     true, ""},
+    {"prefix of a longer option is no match", "prog -SILENT_IF_UPDATE_NOT_NEEDED", LUpdateProcessor::kSilent,
+     false, ""},
+    {"a later whole occurrence counts", "prog -SILENT_IF_UPDATE_NOT_NEEDED -SILENT",
+     LUpdateProcessor::kSilent, true, ""},
+    {"the longer option itself", "prog -SILENT_IF_UPDATE_NOT_NEEDED -SILENT",
+     LUpdateProcessor::kSilentIfUpdateNotNeeded, true, ""},
     {"inside a word is no match", "prog x-SILENT", LUpdateProcessor::kSilent, false, ""},
     {"inside a quoted path is no match", "prog \"/tmp/a -silent b\"", LUpdateProcessor::kSilent, false, ""},
     {"after a closed quote counts", "prog \"/tmp/a -silent b\" -silent", LUpdateProcessor::kSilent, true, ""},
-    {"after a quote never closed is no match", "prog \"/tmp/a b -SILENT", LUpdateProcessor::kSilent, false, ""},
-    {"value up to the next space", "prog -FIRMWARE_IMAGE_NAME=Image.vbin -SILENT", LUpdateProcessor::kFirmwareImageName,
-     true, "Image.vbin"},
-    {"value keeps its case", "prog -firmware_image_name=MyImage.VBIN", LUpdateProcessor::kFirmwareImageName, true,
-     "MyImage.VBIN"},
+    {"after a quote never closed is no match", "prog \"/tmp/a b -SILENT", LUpdateProcessor::kSilent, false,
+     ""},
+    {"value up to the next space", "prog -FIRMWARE_IMAGE_NAME=Image.vbin -SILENT",
+     LUpdateProcessor::kFirmwareImageName, true, "Image.vbin"},
+    {"value keeps its case", "prog -firmware_image_name=MyImage.VBIN", LUpdateProcessor::kFirmwareImageName,
+     true, "MyImage.VBIN"},
     {"quoted value loses its quotes", "prog -ABSOLUTE_FIRMWARE_FILE_PATH=\"/tmp/a b/x.vbin\" -SILENT",
      LUpdateProcessor::kAbsoluteFirmwareFilePath, true, "/tmp/a b/x.vbin"},
     {"quoted value without its closing quote runs to the end",
-     "prog -ABSOLUTE_FIRMWARE_FILE_PATH=\"/tmp/a b/x.vbin -SILENT", LUpdateProcessor::kAbsoluteFirmwareFilePath, true,
-     "/tmp/a b/x.vbin -SILENT"},
+     "prog -ABSOLUTE_FIRMWARE_FILE_PATH=\"/tmp/a b/x.vbin -SILENT",
+     LUpdateProcessor::kAbsoluteFirmwareFilePath, true, "/tmp/a b/x.vbin -SILENT"},
     {"value option followed by a space is absent", "prog -ABSOLUTE_FIRMWARE_FILE_PATH= /tmp/x.vbin",
      LUpdateProcessor::kAbsoluteFirmwareFilePath, false, ""},
-    {"value option at the end of the line has an empty value", "prog -FIRMWARE_IMAGE_NAME=",
-     LUpdateProcessor::kFirmwareImageName, true, ""},
+    {"value option at the end of the line has an empty value",
+     "prog -FIRMWARE_IMAGE_NAME=", LUpdateProcessor::kFirmwareImageName, true, ""},
     {"a later value occurrence counts after an absent one",
-     "prog -FIRMWARE_IMAGE_NAME= -FIRMWARE_IMAGE_NAME=b.vbin", LUpdateProcessor::kFirmwareImageName, true, "b.vbin"},
+     "prog -FIRMWARE_IMAGE_NAME= -FIRMWARE_IMAGE_NAME=b.vbin", LUpdateProcessor::kFirmwareImageName, true,
+     "b.vbin"},
     {"option without its dash is refused", "prog SILENT", u"SILENT", false, ""},
     {"a lone dash is refused", "prog - x", u"-", false, ""},
     {"empty line", "", LUpdateProcessor::kSilent, false, ""},
@@ -84,12 +87,12 @@ TEST_F(UpdateProcessorTest, ImagePathFollowsTheOptions)
         {"absolute path", "prog -ABSOLUTE_FIRMWARE_FILE_PATH=/opt/images/a.vbin", "/opt/images/a.vbin"},
         {"quoted absolute path with spaces", "prog -ABSOLUTE_FIRMWARE_FILE_PATH=\"/opt/my images/a.vbin\"",
          "/opt/my images/a.vbin"},
-        {"absolute path wins over a name", "prog -FIRMWARE_IMAGE_NAME=n.vbin -ABSOLUTE_FIRMWARE_FILE_PATH=/x/a.vbin",
-         "/x/a.vbin"},
+        {"absolute path wins over a name",
+         "prog -FIRMWARE_IMAGE_NAME=n.vbin -ABSOLUTE_FIRMWARE_FILE_PATH=/x/a.vbin", "/x/a.vbin"},
         {"name joined to the program folder", "prog -FIRMWARE_IMAGE_NAME=Other.vbin", folder + "/Other.vbin"},
         {"default image", "prog", folder + "/UpdateImage.vbin"},
-        {"path option followed by a space falls back to the default", "prog -ABSOLUTE_FIRMWARE_FILE_PATH= /x/a.vbin",
-         folder + "/UpdateImage.vbin"},
+        {"path option followed by a space falls back to the default",
+         "prog -ABSOLUTE_FIRMWARE_FILE_PATH= /x/a.vbin", folder + "/UpdateImage.vbin"},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -141,7 +144,8 @@ void PrintTo(const ExitCase& c, std::ostream* out)
     *out << c.scenario;
 }
 
-class UpdateProcessorExitCodeTest : public UpdateProcessorTest, public ::testing::WithParamInterface<ExitCase> {};
+class UpdateProcessorExitCodeTest : public UpdateProcessorTest,
+                                    public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(UpdateProcessorExitCodeTest, StatusRequestSetsTheExitCodeAndEndsWithoutWindow)
 {
@@ -190,7 +194,8 @@ TEST_F(UpdateProcessorTest, SilentIfNotNeededEndsWithoutWindowWhenFirmwareIsCurr
 {
     const OrbelSimulator& device = AddDevice(SimulatorMode::kFirmware, {1, 5, 0, 2});
     MakeImage();
-    EXPECT_EQ(mProcessor->Initialize(W("prog -SILENT_IF_UPDATE_NOT_NEEDED")), LUpdateProcessor::kEndWithoutWindow);
+    EXPECT_EQ(mProcessor->Initialize(W("prog -SILENT_IF_UPDATE_NOT_NEEDED")),
+              LUpdateProcessor::kEndWithoutWindow);
     EXPECT_EQ(gExitCode, 0);
     // The one query and nothing more: no restart request, no command.
     EXPECT_EQ(device.GetTranscript().Count(TranscriptEntry::Kind::kReceived, -1), 1u);

@@ -96,11 +96,12 @@ protected:
     OrbelSimulator& Device() { return *mSimulators.front(); }
 
     // An image file inside the test's own folder.
-    ZQ::WString WriteImageFile(const std::vector<unsigned char>& bytes, const std::string& name = "UpdateImage.vbin")
+    ZQ::WString WriteImageFile(const std::vector<unsigned char>& bytes,
+                               const std::string& name = "UpdateImage.vbin")
     {
         const std::filesystem::path path = mRegistry->Path() / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return W(path.string().c_str());
     }
 

@@ -34,10 +34,10 @@ protected:
     ZQ::WString LargeImage()
     {
         FirmwareImageSpec spec;
-        spec.regions.push_back(PerformerTest::Region(PerformerTest::kWordA,
-                                                     {PerformerTest::Section(0x08000000, 60000, 7)}));
-        spec.regions.push_back(PerformerTest::Region(PerformerTest::kWordA,
-                                                     {PerformerTest::Section(0x08040000, 60000, 8)}));
+        spec.regions.push_back(
+            PerformerTest::Region(PerformerTest::kWordA, {PerformerTest::Section(0x08000000, 60000, 7)}));
+        spec.regions.push_back(
+            PerformerTest::Region(PerformerTest::kWordA, {PerformerTest::Section(0x08040000, 60000, 8)}));
         return WriteImageFile(WriteFirmwareImage(spec), "Large.vbin");
     }
 
@@ -100,66 +100,68 @@ TEST_P(UpdateTaskFailureTest, EndsInStateFiveWithTheReasonAndOneFailedCompletion
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, UpdateTaskFailureTest,
-    ::testing::Values(
-        FailureCase{"UpdateModePortsMissing", [](UpdateTaskTest&, OrbelSimulator& device) { device.Vanish(); },
-                    Engine::DeviceAccessFailure, false},
-        FailureCase{"ImageFileMissing",
-                    [](UpdateTaskTest& test, OrbelSimulator&) {
-                        auto& t = static_cast<UpdateTaskFailureTest&>(test);
-                        t.SetPath(W((t.Folder() / "Missing.vbin").string().c_str()));
-                    },
-                    Engine::FileAccessFailure, false},
-        FailureCase{"PathEndsInSeparator",
-                    [](UpdateTaskTest& test, OrbelSimulator&) {
-                        auto& t = static_cast<UpdateTaskFailureTest&>(test);
-                        t.SetPath(W((t.Folder().string() + "/").c_str()));
-                    },
-                    Engine::FileAccessFailure, false},
-        FailureCase{"PathEndsInBackslash",
-                    [](UpdateTaskTest& test, OrbelSimulator&) {
-                        auto& t = static_cast<UpdateTaskFailureTest&>(test);
-                        t.SetPath(W((t.Folder().string() + "\\").c_str()));
-                    },
-                    Engine::FileAccessFailure, false},
-        FailureCase{"PathIsAFolder",
-                    [](UpdateTaskTest& test, OrbelSimulator&) {
-                        auto& t = static_cast<UpdateTaskFailureTest&>(test);
-                        t.SetPath(W(t.Folder().string().c_str()));
-                    },
-                    Engine::FileAccessFailure, false},
-        FailureCase{"ImageInvalid",
-                    [](UpdateTaskTest& test, OrbelSimulator&) {
-                        auto& t = static_cast<UpdateTaskFailureTest&>(test);
-                        std::vector<unsigned char> bytes = ValidImage();
-                        bytes[0] ^= 0xFF;  // the first region's magic
-                        t.SetPath(t.Write(bytes));
-                    },
-                    Engine::FileAccessFailure, false},
-        FailureCase{"ImageEmpty",
-                    [](UpdateTaskTest& test, OrbelSimulator&) {
-                        auto& t = static_cast<UpdateTaskFailureTest&>(test);
-                        t.SetPath(t.Write({}));
-                    },
-                    Engine::FileAccessFailure, false},
-        FailureCase{"ImageAbove64MiB",
-                    [](UpdateTaskTest& test, OrbelSimulator&) {
-                        auto& t = static_cast<UpdateTaskFailureTest&>(test);
-                        const ZQ::WString path = t.Write(ValidImage());
-                        // Sparse: the size counts, no bytes are written.
-                        std::filesystem::resize_file(EngineTest::Narrow(path), LUpdateEngine::kMaxImageBytes + 1ull);
-                        t.SetPath(path);
-                    },
-                    Engine::FileAccessFailure, false},
-        FailureCase{"NoReadyReply",
-                    [](UpdateTaskTest&, OrbelSimulator& device) {
-                        device.AddFault(Fault(FaultAction::kDropReply, kCommandStart));
-                    },
-                    Engine::NoReason, true},
-        FailureCase{"TransferFails",
-                    [](UpdateTaskTest&, OrbelSimulator& device) {
-                        device.AddFault(Fault(FaultAction::kDropReply, kCommandAskRegionCount, 0));
-                    },
-                    Engine::DeviceAccessFailure, true}),
+    ::testing::Values(FailureCase{"UpdateModePortsMissing",
+                                  [](UpdateTaskTest&, OrbelSimulator& device) { device.Vanish(); },
+                                  Engine::DeviceAccessFailure, false},
+                      FailureCase{"ImageFileMissing",
+                                  [](UpdateTaskTest& test, OrbelSimulator&) {
+                                      auto& t = static_cast<UpdateTaskFailureTest&>(test);
+                                      t.SetPath(W((t.Folder() / "Missing.vbin").string().c_str()));
+                                  },
+                                  Engine::FileAccessFailure, false},
+                      FailureCase{"PathEndsInSeparator",
+                                  [](UpdateTaskTest& test, OrbelSimulator&) {
+                                      auto& t = static_cast<UpdateTaskFailureTest&>(test);
+                                      t.SetPath(W((t.Folder().string() + "/").c_str()));
+                                  },
+                                  Engine::FileAccessFailure, false},
+                      FailureCase{"PathEndsInBackslash",
+                                  [](UpdateTaskTest& test, OrbelSimulator&) {
+                                      auto& t = static_cast<UpdateTaskFailureTest&>(test);
+                                      t.SetPath(W((t.Folder().string() + "\\").c_str()));
+                                  },
+                                  Engine::FileAccessFailure, false},
+                      FailureCase{"PathIsAFolder",
+                                  [](UpdateTaskTest& test, OrbelSimulator&) {
+                                      auto& t = static_cast<UpdateTaskFailureTest&>(test);
+                                      t.SetPath(W(t.Folder().string().c_str()));
+                                  },
+                                  Engine::FileAccessFailure, false},
+                      FailureCase{"ImageInvalid",
+                                  [](UpdateTaskTest& test, OrbelSimulator&) {
+                                      auto& t = static_cast<UpdateTaskFailureTest&>(test);
+                                      std::vector<unsigned char> bytes = ValidImage();
+                                      bytes[0] ^= 0xFF;  // the first region's magic
+                                      t.SetPath(t.Write(bytes));
+                                  },
+                                  Engine::FileAccessFailure, false},
+                      FailureCase{"ImageEmpty",
+                                  [](UpdateTaskTest& test, OrbelSimulator&) {
+                                      auto& t = static_cast<UpdateTaskFailureTest&>(test);
+                                      t.SetPath(t.Write({}));
+                                  },
+                                  Engine::FileAccessFailure, false},
+                      FailureCase{"ImageAbove64MiB",
+                                  [](UpdateTaskTest& test, OrbelSimulator&) {
+                                      auto& t = static_cast<UpdateTaskFailureTest&>(test);
+                                      const ZQ::WString path = t.Write(ValidImage());
+                                      // Sparse: the size counts, no bytes are written.
+                                      std::filesystem::resize_file(EngineTest::Narrow(path),
+                                                                   LUpdateEngine::kMaxImageBytes + 1ull);
+                                      t.SetPath(path);
+                                  },
+                                  Engine::FileAccessFailure, false},
+                      FailureCase{"NoReadyReply",
+                                  [](UpdateTaskTest&, OrbelSimulator& device) {
+                                      device.AddFault(Fault(FaultAction::kDropReply, kCommandStart));
+                                  },
+                                  Engine::NoReason, true},
+                      FailureCase{"TransferFails",
+                                  [](UpdateTaskTest&, OrbelSimulator& device) {
+                                      device.AddFault(
+                                          Fault(FaultAction::kDropReply, kCommandAskRegionCount, 0));
+                                  },
+                                  Engine::DeviceAccessFailure, true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // --- the task's start and its end ----------------------------------------------------------------

@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <csignal>
 #include <spawn.h>
-#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <array>
+#include <csignal>
+#include <string>
 
 using namespace Platform::Midi;
 using ZQTest::MidiCallbackRecorder;
@@ -56,8 +56,9 @@ TEST_F(MidiBridge, ChildProcessPortExchangesSysExBothWaysAndVanishesWhenKilled)
     ASSERT_EQ(midi->OutGetNumDevs(), 1u);
 
     MidiInHandle in{};
-    ASSERT_EQ(midi->InOpen(&in, 0, &MidiCallbackRecorder::InCallback, inRecorder.Instance(), MidiCallbackFunction),
-              MidiOk);
+    ASSERT_EQ(
+        midi->InOpen(&in, 0, &MidiCallbackRecorder::InCallback, inRecorder.Instance(), MidiCallbackFunction),
+        MidiOk);
     std::array<uint8_t, 256> buffer{};
     MidiHeader inHeader{buffer.data(), static_cast<uint32_t>(buffer.size()), 0, 0, 0};
     ASSERT_EQ(midi->InPrepareHeader(in, &inHeader), MidiOk);
@@ -65,7 +66,8 @@ TEST_F(MidiBridge, ChildProcessPortExchangesSysExBothWaysAndVanishesWhenKilled)
     ASSERT_EQ(midi->InStart(in), MidiOk);
 
     MidiOutHandle out{};
-    ASSERT_EQ(midi->OutOpen(&out, 0, &MidiCallbackRecorder::OutCallback, outRecorder.Instance(), MidiCallbackFunction),
+    ASSERT_EQ(midi->OutOpen(&out, 0, &MidiCallbackRecorder::OutCallback, outRecorder.Instance(),
+                            MidiCallbackFunction),
               MidiOk);
     std::vector<uint8_t> request = {0xF0, 0x7D, 0x01, 0x02, 0x03, 0x04, 0xF7};
     MidiHeader outHeader{request.data(), static_cast<uint32_t>(request.size()), 0, 0, 0};

@@ -61,7 +61,8 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts)
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t from, size_t count)
 {
-    return {v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(from + count)};
+    return {v.begin() + static_cast<std::ptrdiff_t>(from),
+            v.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
 struct Case {
@@ -71,7 +72,10 @@ struct Case {
 };
 
 // Test logs name a case instead of dumping its bytes.
-[[maybe_unused]] void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+[[maybe_unused]] void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::vector<Case> Cases()
 {
@@ -82,11 +86,14 @@ std::vector<Case> Cases()
     }
     {
         const auto s = SysEx(257);
-        cases.push_back({"SysEx257", s, {{Kind::LongData, 0, Slice(s, 0, 256)}, {Kind::LongData, 0, Slice(s, 256, 1)}}});
+        cases.push_back(
+            {"SysEx257", s, {{Kind::LongData, 0, Slice(s, 0, 256)}, {Kind::LongData, 0, Slice(s, 256, 1)}}});
     }
     {
         const auto s = SysEx(512);
-        cases.push_back({"SysEx512", s, {{Kind::LongData, 0, Slice(s, 0, 256)}, {Kind::LongData, 0, Slice(s, 256, 256)}}});
+        cases.push_back({"SysEx512",
+                         s,
+                         {{Kind::LongData, 0, Slice(s, 0, 256)}, {Kind::LongData, 0, Slice(s, 256, 256)}}});
     }
     {
         const auto s = SysEx(600);
@@ -106,7 +113,9 @@ std::vector<Case> Cases()
         const auto s = SysEx(300);
         cases.push_back({"MessageBetweenTwoBuffersOfOneSysExComesOnItsOwn",
                          Cat({Slice(s, 0, 256), {0xFE}, Slice(s, 256, 44)}),
-                         {{Kind::LongData, 0, Slice(s, 0, 256)}, {Kind::Data, 0xFE, {}}, {Kind::LongData, 0, Slice(s, 256, 44)}}});
+                         {{Kind::LongData, 0, Slice(s, 0, 256)},
+                          {Kind::Data, 0xFE, {}},
+                          {Kind::LongData, 0, Slice(s, 256, 44)}}});
     }
     cases.push_back({"SysExCutBy90ReturnsLongErrorThenTheNote",
                      {0xF0, 0x01, 0x02, 0x90, 0x3C, 0x7F},
@@ -116,10 +125,16 @@ std::vector<Case> Cases()
                      {{Kind::LongError, 0, {0xF0, 0x01, 0x02}}, {Kind::LongData, 0, {0xF0, 0x03, 0xF7}}}});
     cases.push_back({"RunningStatusIsExpanded",
                      {0x90, 0x3C, 0x7F, 0x3D, 0x00, 0xC5, 0x10, 0x11},
-                     {{Kind::Data, 0x7F3C90, {}}, {Kind::Data, 0x003D90, {}}, {Kind::Data, 0x10C5, {}}, {Kind::Data, 0x11C5, {}}}});
+                     {{Kind::Data, 0x7F3C90, {}},
+                      {Kind::Data, 0x003D90, {}},
+                      {Kind::Data, 0x10C5, {}},
+                      {Kind::Data, 0x11C5, {}}}});
     cases.push_back({"SystemCommonEndsRunningStatus",
                      {0x90, 0x3C, 0x7F, 0xF2, 0x10, 0x20, 0x3D, 0x7F, 0xF6, 0xF1, 0x05},
-                     {{Kind::Data, 0x7F3C90, {}}, {Kind::Data, 0x2010F2, {}}, {Kind::Data, 0xF6, {}}, {Kind::Data, 0x05F1, {}}}});
+                     {{Kind::Data, 0x7F3C90, {}},
+                      {Kind::Data, 0x2010F2, {}},
+                      {Kind::Data, 0xF6, {}},
+                      {Kind::Data, 0x05F1, {}}}});
     cases.push_back({"RealtimeInsideAShortMessageKeepsIt",
                      {0x90, 0x3C, 0xF8, 0x7F},
                      {{Kind::Data, 0xF8, {}}, {Kind::Data, 0x7F3C90, {}}}});

@@ -42,7 +42,8 @@ protected:
     MidiInHandle OpenStarted(uint32_t device, std::vector<InputBuffer*> buffers, uint32_t flags = kFlags)
     {
         MidiInHandle h{};
-        EXPECT_EQ(midi->InOpen(&h, device, &MidiCallbackRecorder::InCallback, recorder.Instance(), flags), MidiOk);
+        EXPECT_EQ(midi->InOpen(&h, device, &MidiCallbackRecorder::InCallback, recorder.Instance(), flags),
+                  MidiOk);
         for (InputBuffer* b : buffers) {
             EXPECT_EQ(midi->InPrepareHeader(h, &b->header), MidiOk);
             EXPECT_EQ(midi->InAddBuffer(h, &b->header), MidiOk);
@@ -301,7 +302,7 @@ TEST_F(MidiContract, CloseFromInsideItsOwnCallbackDoesNotDeadlock)
     auto result = closed.get_future();
     ASSERT_EQ(result.wait_for(2s), std::future_status::ready);
     EXPECT_EQ(result.get(), MidiOk);
-    recorder.SetHook(nullptr);  // waits for the closing callback to return
+    recorder.SetHook(nullptr);                          // waits for the closing callback to return
     EXPECT_TRUE(recorder.Calls(MidiInClosed).empty());  // nothing is delivered after the close
 }
 
@@ -339,8 +340,9 @@ TEST_F(MidiContract, ShortMessagesSendTheBytesTheirStatusImplies)
         uint32_t packed;
         std::vector<uint8_t> sent;
     } table[] = {
-        {0x7F3C90, {0x90, 0x3C, 0x7F}}, {0x557705C0, {0xC0, 0x05}}, {0x2010F2, {0xF2, 0x10, 0x20}},
-        {0x1234F8, {0xF8}},             {0x05F1, {0xF1, 0x05}},     {0x00F6, {0xF6}},
+        {0x7F3C90, {0x90, 0x3C, 0x7F}}, {0x557705C0, {0xC0, 0x05}},
+        {0x2010F2, {0xF2, 0x10, 0x20}}, {0x1234F8, {0xF8}},
+        {0x05F1, {0xF1, 0x05}},         {0x00F6, {0xF6}},
     };
     for (const auto& row : table) {
         ASSERT_EQ(midi->OutShortMsg(h, row.packed), MidiOk);

@@ -23,13 +23,20 @@ TEST(ProductName, CutNeverSplitsASurrogatePair)
 
 TEST(ProductName, MalformedUtf8BecomesReplacementCharacters)
 {
-    EXPECT_EQ(ProductName::ToUtf16("a\xFF" "b\xC3"), u"a\uFFFDb\uFFFD");
+    EXPECT_EQ(ProductName::ToUtf16("a\xFF"
+                                   "b\xC3"),
+              u"a\uFFFDb\uFFFD");
     EXPECT_EQ(ProductName::ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong form
 }
 
 TEST(ProductName, RoundTripsThroughUtf8)
 {
     char16_t name[kProductNameUnits];
-    ProductName::Fill("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", name);
-    EXPECT_EQ(ProductName::ToUtf8(name), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+    ProductName::Fill(
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC",
+        name);
+    EXPECT_EQ(ProductName::ToUtf8(name),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e \xE2\x82\xAC");
 }

@@ -49,7 +49,8 @@ const std::string kEveryType =
     "\"Big\"=hex(b):08,07,06,05,04,03,02,01\r\n"
     "\"Unicode\"=\"gr\xC3\xBC\xC3\x9F \xF0\x9F\x8E\xB9\"\r\n"
     "\r\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orbel\\Stra\xC3\x9F" "e]\r\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orbel\\Stra\xC3\x9F"
+    "e]\r\n"
     "\"Name\" = \"spaced\"\r\n";
 
 TEST(HiveFileTest, ReadsEveryValueTypeAsQueryBytes)
@@ -82,7 +83,10 @@ TEST(HiveFileTest, ReadsEveryValueTypeAsQueryBytes)
         EXPECT_EQ(value->type, e.type) << e.name;
         EXPECT_EQ(value->data, e.data) << e.name;
     }
-    const RegistryValue* spaced = hive.FindValue("SOFTWARE\\Orbel\\Stra\xC3\x9F" "e", "Name");
+    const RegistryValue* spaced = hive.FindValue(
+        "SOFTWARE\\Orbel\\Stra\xC3\x9F"
+        "e",
+        "Name");
     ASSERT_NE(spaced, nullptr);
     EXPECT_EQ(spaced->data, Utf16Le(u"spaced"));
 }
@@ -92,9 +96,15 @@ TEST(HiveFileTest, LooksUpKeysAndNamesWithoutAsciiCase)
     HiveFile hive("HKEY_LOCAL_MACHINE");
     ASSERT_TRUE(hive.Parse(kEveryType).accepted);
     EXPECT_NE(hive.FindValue("software\\ORBEL", "count"), nullptr);
-    EXPECT_NE(hive.FindValue("SOFTWARE\\orbel\\STRA\xC3\x9F" "E", "NAME"), nullptr);
+    EXPECT_NE(hive.FindValue("SOFTWARE\\orbel\\STRA\xC3\x9F"
+                             "E",
+                             "NAME"),
+              nullptr);
     // Folding is ASCII only: a non-ASCII letter matches only itself.
-    EXPECT_EQ(hive.FindValue("SOFTWARE\\Orbel\\Stra\xE1\xBA\x9E" "e", "Name"), nullptr);
+    EXPECT_EQ(hive.FindValue("SOFTWARE\\Orbel\\Stra\xE1\xBA\x9E"
+                             "e",
+                             "Name"),
+              nullptr);
     EXPECT_TRUE(hive.HasKey("Software"));
     EXPECT_TRUE(hive.HasKey(""));
     EXPECT_FALSE(hive.HasKey("SOFT"));
@@ -107,7 +117,8 @@ TEST(HiveFileTest, SerializedHiveReadsBackTheSameKeysAndEscapes)
     HiveFile hive("HKEY_LOCAL_MACHINE");
     ASSERT_TRUE(hive.Parse(kEveryType).accepted);
     const std::string text = hive.Serialize();
-    EXPECT_NE(text.find("\"Text\"=\"C:\\\\Program Files\\\\Orbel \\\"Updater\\\"\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Text\"=\"C:\\\\Program Files\\\\Orbel \\\"Updater\\\"\"\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("@=\"default text\"\n"), std::string::npos);
     EXPECT_NE(text.find("\"Count\"=dword:0000000a\n"), std::string::npos);
     EXPECT_NE(text.find("\"Big\"=hex(b):08,07,06,05,04,03,02,01\n"), std::string::npos);
@@ -125,12 +136,9 @@ TEST(HiveFileTest, TextsThatCannotBeQuotedRoundTripAsHex)
         Bytes data;
     };
     const Case cases[] = {
-        {"line break", Utf16Le(u"two\nlines")},
-        {"embedded NUL", Bytes{'a', 0, 0, 0, 'b', 0, 0, 0}},
-        {"no terminator", Utf16Le(u"abc", false)},
-        {"odd size", Bytes{'a', 0, 0}},
-        {"lone surrogate", Bytes{0x00, 0xD8, 0, 0}},
-        {"nothing", Bytes{}},
+        {"line break", Utf16Le(u"two\nlines")},      {"embedded NUL", Bytes{'a', 0, 0, 0, 'b', 0, 0, 0}},
+        {"no terminator", Utf16Le(u"abc", false)},   {"odd size", Bytes{'a', 0, 0}},
+        {"lone surrogate", Bytes{0x00, 0xD8, 0, 0}}, {"nothing", Bytes{}},
     };
     for (const Case& c : cases) {
         HiveFile hive("HKEY_CURRENT_USER");
@@ -166,7 +174,8 @@ TEST(HiveFileTest, VeryLongValidLineIsAccepted)
 {
     const std::string longText(1 << 20, 'x');
     HiveFile hive("HKEY_CURRENT_USER");
-    const ParseReport report = hive.Parse(kHeader + "[HKEY_CURRENT_USER\\A]\n\"Long\"=\"" + longText + "\"\n");
+    const ParseReport report = hive.Parse(kHeader + "[HKEY_CURRENT_USER\\A]\n\"Long\"=\"" + longText +
+                                          "\"\n");
     ASSERT_TRUE(report.accepted) << report.reason;
     EXPECT_EQ(hive.FindValue("A", "Long")->data.size(), (longText.size() + 1) * 2);
 }
@@ -194,8 +203,9 @@ TEST(HiveFileTest, ManyKeysAndValuesAreAllKept)
 TEST(HiveFileTest, DuplicateSectionsMergeAndLaterValuesWin)
 {
     HiveFile hive("HKEY_CURRENT_USER");
-    ASSERT_TRUE(hive.Parse(kHeader + "[HKEY_CURRENT_USER\\A]\n\"x\"=dword:1\n[HKEY_CURRENT_USER\\a]\n\"X\"=dword:2\n"
-                                     "\"y\"=dword:3\n")
+    ASSERT_TRUE(hive.Parse(kHeader +
+                           "[HKEY_CURRENT_USER\\A]\n\"x\"=dword:1\n[HKEY_CURRENT_USER\\a]\n\"X\"=dword:2\n"
+                           "\"y\"=dword:3\n")
                     .accepted);
     ASSERT_EQ(hive.Keys().size(), 1u);
     EXPECT_EQ(hive.FindValue("A", "x")->data, (Bytes{2, 0, 0, 0}));
@@ -208,7 +218,10 @@ struct HostileCase {
     size_t line;  // the line the refusal names
 };
 
-void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class HiveFileHostileTest : public testing::TestWithParam<HostileCase> {};
 
@@ -282,8 +295,8 @@ TEST(HiveFileTest, OversizedFileIsRefusedUnread)
 TEST(HiveFileTest, ByteOrderMarkAndBlankPaddingAreAccepted)
 {
     HiveFile hive("HKEY_LOCAL_MACHINE");
-    const ParseReport report =
-        hive.Parse("\xEF\xBB\xBFWindows Registry Editor Version 5.00\n  [HKEY_LOCAL_MACHINE\\A]  \n\t\"v\"=dword:2 \n");
+    const ParseReport report = hive.Parse(
+        "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n  [HKEY_LOCAL_MACHINE\\A]  \n\t\"v\"=dword:2 \n");
     ASSERT_TRUE(report.accepted) << report.reason;
     EXPECT_EQ(hive.FindValue("A", "v")->data, (Bytes{2, 0, 0, 0}));
 }

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,7 +31,8 @@ const std::string kMachine = kHeader +
                              "\"Big\"=hex(b):01,00,00,00,00,00,00,80\n"
                              "@=\"default\"\n"
                              "\n"
-                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\K\xC3\xA4" "se]\n"
+                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\K\xC3\xA4"
+                             "se]\n"
                              "\"Name\"=\"cheese\"\n";
 
 Bytes Utf16Le(std::u16string text)
@@ -115,7 +116,8 @@ TEST_F(RegistryTest, TooSmallBufferGivesMoreDataAndTheNeededSize)
     ASSERT_EQ(key.result, RegistrySuccess);
     Bytes data(4, 0x55);
     uint32_t size = 3;
-    EXPECT_EQ(Registry::QueryValue(key.handle, u"ProductCode", nullptr, data.data(), &size), RegistryMoreData);
+    EXPECT_EQ(Registry::QueryValue(key.handle, u"ProductCode", nullptr, data.data(), &size),
+              RegistryMoreData);
     EXPECT_EQ(size, 24u);
     EXPECT_EQ(data, Bytes(4, 0x55));  // nothing copied
     // A larger buffer is fine and the size says how much was written.
@@ -128,7 +130,8 @@ TEST_F(RegistryTest, TooSmallBufferGivesMoreDataAndTheNeededSize)
     EXPECT_EQ(data[0], 42);
     EXPECT_EQ(data[4], 0x55);
     // Data without a size is refused.
-    EXPECT_EQ(Registry::QueryValue(key.handle, u"Flags", &type, data.data(), nullptr), RegistryInvalidParameter);
+    EXPECT_EQ(Registry::QueryValue(key.handle, u"Flags", &type, data.data(), nullptr),
+              RegistryInvalidParameter);
     // Only the type is fine too.
     type = 0;
     EXPECT_EQ(Registry::QueryValue(key.handle, u"Blob", &type, nullptr, nullptr), RegistrySuccess);
@@ -239,9 +242,11 @@ TEST_F(RegistryTest, BadHandlesAndArgumentsAreRefused)
     EXPECT_EQ(Registry::OpenKey(handle, u"Orbel", 0, KeyRead, &handle), RegistryInvalidHandle);
     EXPECT_EQ(Registry::QueryValue(KeyHandle::Invalid, u"x", nullptr, nullptr, &size), RegistryInvalidHandle);
     EXPECT_EQ(Registry::OpenKey(KeyHandle::Invalid, u"SOFTWARE", 0, KeyRead, &handle), RegistryInvalidHandle);
-    EXPECT_EQ(Registry::OpenKey(KeyHandle::LocalMachine, u"SOFTWARE", 0, KeyRead, nullptr), RegistryInvalidParameter);
+    EXPECT_EQ(Registry::OpenKey(KeyHandle::LocalMachine, u"SOFTWARE", 0, KeyRead, nullptr),
+              RegistryInvalidParameter);
     const char16_t loneSurrogate[] = {u'A', 0xD800, 0};
-    EXPECT_EQ(Registry::OpenKey(KeyHandle::LocalMachine, loneSurrogate, 0, KeyRead, &handle), RegistryFileNotFound);
+    EXPECT_EQ(Registry::OpenKey(KeyHandle::LocalMachine, loneSurrogate, 0, KeyRead, &handle),
+              RegistryFileNotFound);
 }
 
 TEST_F(RegistryTest, ValuesAreThoseOfTheOpenAndTheFileIsReadAtEachOpen)
@@ -278,7 +283,8 @@ TEST_F(RegistryTest, WriteAndReadBackKeepsOtherKeysAndEscapes)
         const uint8_t left[] = {0x20, 0, 0, 0};
         EXPECT_EQ(Registry::SetValue(key.handle, u"LEFT", RegDword, left, 4), RegistrySuccess);
         const Bytes title = Utf16Le(u"Size \"big\" \\ \u00FCber");
-        EXPECT_EQ(Registry::SetValue(key.handle, u"Title", RegSz, title.data(), static_cast<uint32_t>(title.size())),
+        EXPECT_EQ(Registry::SetValue(key.handle, u"Title", RegSz, title.data(),
+                                     static_cast<uint32_t>(title.size())),
                   RegistrySuccess);
         // The key's own view follows its writes.
         uint32_t type = 0;
@@ -288,8 +294,12 @@ TEST_F(RegistryTest, WriteAndReadBackKeepsOtherKeysAndEscapes)
     }
     const std::string text = TempRegistryFolder::Read(mFolder.UserFile());
     EXPECT_NE(text.find("\"Path\"=\"C:\\\\dir\\\\\\\"quoted\\\"\"\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"Left\"=dword:00000020\n"), std::string::npos) << text;  // the stored spelling stays
-    EXPECT_NE(text.find("\"Title\"=\"Size \\\"big\\\" \\\\ \xC3\xBC" "ber\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Left\"=dword:00000020\n"), std::string::npos)
+        << text;  // the stored spelling stays
+    EXPECT_NE(text.find("\"Title\"=\"Size \\\"big\\\" \\\\ \xC3\xBC"
+                        "ber\"\n"),
+              std::string::npos)
+        << text;
 
     OpenedKey other(KeyHandle::CurrentUser, u"Software\\Other");
     ASSERT_EQ(other.result, RegistrySuccess);

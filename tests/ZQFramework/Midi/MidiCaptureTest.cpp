@@ -130,12 +130,15 @@ std::vector<AssemblyCase> AssemblyCases()
     tooLong.push_back(Long(SysEx(10)));
     return {
         {"one buffer", {Long(SysEx(100))}, {SysEx(100)}},
-        {"three buffers", {Long(Part(600, 0, 256)), Long(Part(600, 256, 512)), Long(Part(600, 512, 600))}, {SysEx(600)}},
+        {"three buffers",
+         {Long(Part(600, 0, 256)), Long(Part(600, 256, 512)), Long(Part(600, 512, 600))},
+         {SysEx(600)}},
         {"exactly one full buffer", {Long(SysEx(256))}, {SysEx(256)}},
         {"two full buffers", {Long(Part(512, 0, 256)), Long(Part(512, 256, 512))}, {SysEx(512)}},
         {"long error alone", {Error()}, {}},
         {"long error discards the pending part",
-         {Long(Part(600, 0, 256)), Error(), Long(Part(600, 256, 512)), Long(Part(600, 512, 600)), Long(SysEx(5))},
+         {Long(Part(600, 0, 256)), Error(), Long(Part(600, 256, 512)), Long(Part(600, 512, 600)),
+          Long(SysEx(5))},
          {SysEx(5)}},
         {"short buffer without end drops the pending part",
          {Long(Part(600, 0, 256)), Long(Part(600, 256, 300)), Long(SysEx(5))},

@@ -154,7 +154,8 @@ TEST_F(MidiCommBaseTest, FilterWithoutCopyRaisesAndLeavesTableAsItWas)
 {
     auto a = Client("A");
     mComm->SetCaptureFilter(a, RCPtr<ZQ::LIMidiFilter>(new LFirstByteFilter(0x90)));
-    EXPECT_THROW(mComm->SetCaptureFilter(a, RCPtr<ZQ::LIMidiFilter>(new LUncopyableFilter())), std::logic_error);
+    EXPECT_THROW(mComm->SetCaptureFilter(a, RCPtr<ZQ::LIMidiFilter>(new LUncopyableFilter())),
+                 std::logic_error);
     EXPECT_EQ(1u, mComm->GetCaptureFilterCount());
     const auto kept = RCPtr<LFirstByteFilter>::Downcast(mComm->GetCaptureFilter(a));
     ASSERT_TRUE(kept);

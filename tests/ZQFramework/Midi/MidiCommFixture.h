@@ -50,7 +50,8 @@ public:
     bool WaitForCount(size_t count, uint32_t limitMs = WAIT_LIMIT_MS)
     {
         std::unique_lock<std::mutex> lock(mLock);
-        return mChanged.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return mMessages.size() >= count; });
+        return mChanged.wait_for(lock, std::chrono::milliseconds(limitMs),
+                                 [&] { return mMessages.size() >= count; });
     }
     void Clear()
     {

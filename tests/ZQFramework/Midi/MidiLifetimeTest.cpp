@@ -21,8 +21,8 @@ size_t ThreadCount()
 
 struct Order {
     const char* name;
-    bool commFirst;        // the object is let go before its ports
-    bool clientStays;      // the client is still registered when the last holder goes
+    bool commFirst;    // the object is let go before its ports
+    bool clientStays;  // the client is still registered when the last holder goes
 };
 
 class MidiLifetimeTest : public MidiCommTest, public ::testing::WithParamInterface<Order> {};
@@ -77,9 +77,12 @@ TEST_P(MidiLifetimeTest, LastHolderClosesDevicesAndEndsObjectAndPool)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, MidiLifetimeTest,
-                         ::testing::Values(Order{"PortsThenObject", false, false}, Order{"ObjectThenPorts", true, false},
+                         ::testing::Values(Order{"PortsThenObject", false, false},
+                                           Order{"ObjectThenPorts", true, false},
                                            Order{"ClientStillRegistered", true, true}),
-                         [](const ::testing::TestParamInfo<Order>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Order>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace ZQTest

@@ -24,8 +24,8 @@ public:
             notification->GetAttachedObject().Get());
         const bool input = notification->GetID() == ZQ::LNotification::GetNotificationID(kInputChanged);
         if (data)
-            lines.push_back(std::string(input ? "in:" : "out:") + data->GetDeviceName().ToUtf8().GetString() + ":" +
-                            std::to_string(data->GetStatus()));
+            lines.push_back(std::string(input ? "in:" : "out:") + data->GetDeviceName().ToUtf8().GetString() +
+                            ":" + std::to_string(data->GetStatus()));
         return ZQ::NH_HANDLED;
     }
     std::vector<std::string> lines;

@@ -143,8 +143,9 @@ TEST_F(DistributorTest, ChangesMadeByAHandlerDuringADeliveryNeitherSkipNorRepeat
             if (target < 0)
                 EXPECT_NE(late->RegisterForNotification(sender, u"NID_CHANGE", 0), 0u);
             else
-                EXPECT_EQ(clients[static_cast<size_t>(target)]->UnregisterForNotification(sender, u"NID_CHANGE"),
-                          S_OK);
+                EXPECT_EQ(
+                    clients[static_cast<size_t>(target)]->UnregisterForNotification(sender, u"NID_CHANGE"),
+                    S_OK);
         });
         EXPECT_EQ(distributor->Distribute(LNotification::Create(u"NID_CHANGE")), S_OK);
         Lines receivers;
@@ -163,19 +164,21 @@ TEST_F(DistributorTest, ANestedDeliveryOfTheSameIdKeepsACursorOfItsOwn)
     for (auto* client : {&a, &b, &c})
         (*client)->RegisterForNotification(mDistributor, u"NID_NESTED", 0);
     bool nested = false;
-    b->SetAction([&](LRecordingClient&, const NotificationDistributorRCPtr& sender, const ConstNotificationRCPtr& n) {
-        if (nested)
-            return;
-        nested = true;
-        // The inner delivery unregisters c before the outer one goes on.
-        c->SetAction([&](LRecordingClient& self, const NotificationDistributorRCPtr& s, const ConstNotificationRCPtr&) {
-            EXPECT_EQ(self.UnregisterForNotification(s, u"NID_NESTED"), S_OK);
+    b->SetAction(
+        [&](LRecordingClient&, const NotificationDistributorRCPtr& sender, const ConstNotificationRCPtr& n) {
+            if (nested)
+                return;
+            nested = true;
+            // The inner delivery unregisters c before the outer one goes on.
+            c->SetAction([&](LRecordingClient& self, const NotificationDistributorRCPtr& s,
+                             const ConstNotificationRCPtr&) {
+                EXPECT_EQ(self.UnregisterForNotification(s, u"NID_NESTED"), S_OK);
+            });
+            EXPECT_EQ(sender->Distribute(n), S_OK);
         });
-        EXPECT_EQ(sender->Distribute(n), S_OK);
-    });
     EXPECT_EQ(Send(u"NID_NESTED"), S_OK);
-    EXPECT_EQ(mLog.Lines(), Lines({"c:NID_NESTED", "b:NID_NESTED", "c:NID_NESTED", "b:NID_NESTED", "a:NID_NESTED",
-                                   "a:NID_NESTED"}));
+    EXPECT_EQ(mLog.Lines(), Lines({"c:NID_NESTED", "b:NID_NESTED", "c:NID_NESTED", "b:NID_NESTED",
+                                   "a:NID_NESTED", "a:NID_NESTED"}));
 }
 
 TEST_F(DistributorTest, SendToClientDeliversToOneIndexAndAnIndexPastTheEndCallsNobody)
@@ -190,9 +193,10 @@ TEST_F(DistributorTest, SendToClientDeliversToOneIndexAndAnIndexPastTheEndCallsN
     EXPECT_EQ(pool->SendToClient(mDistributor.Get(), 2, notification), 2);
     EXPECT_EQ(mLog.Count(), 0u);
     // b unregisters a (below it) during its call: the walk continues from 0, so 0 - 1 ends it.
-    b->SetAction([&](LRecordingClient&, const NotificationDistributorRCPtr& s, const ConstNotificationRCPtr&) {
-        EXPECT_EQ(a->UnregisterForNotification(s, u"NID_SEND"), S_OK);
-    });
+    b->SetAction(
+        [&](LRecordingClient&, const NotificationDistributorRCPtr& s, const ConstNotificationRCPtr&) {
+            EXPECT_EQ(a->UnregisterForNotification(s, u"NID_SEND"), S_OK);
+        });
     EXPECT_EQ(pool->SendToClient(mDistributor.Get(), 1, notification), 0);
     EXPECT_EQ(mLog.Lines(), Lines({"b:NID_SEND"}));
 }
@@ -259,7 +263,9 @@ TEST(NotificationClient, RegisteringTwiceReturnsTheSameIdAndCountsOnce)
     EXPECT_EQ(client->GetRegistrationCount(), 1);
     EXPECT_EQ(client->GetDistributorCount(), 1u);
     uint32_t flags = 0;
-    EXPECT_EQ(distributor->GetClientRegistration(NotificationReceiverRCPtr(client.Get()), IdAsName(id), &flags), S_OK);
+    EXPECT_EQ(
+        distributor->GetClientRegistration(NotificationReceiverRCPtr(client.Get()), IdAsName(id), &flags),
+        S_OK);
     EXPECT_EQ(flags, NR_LATEST_ONLY);
     EXPECT_EQ(client->UnregisterForAllNotifications(), 1);
 }
@@ -345,7 +351,10 @@ namespace {
 
 class LRefusingDistributor : public LNotificationDistributor {
 public:
-    ZQRESULT RegisterClient(const NotificationReceiverRCPtr&, const char16_t*, uint32_t) override { return E_FAIL; }
+    ZQRESULT RegisterClient(const NotificationReceiverRCPtr&, const char16_t*, uint32_t) override
+    {
+        return E_FAIL;
+    }
 };
 
 }  // namespace

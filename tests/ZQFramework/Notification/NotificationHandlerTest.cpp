@@ -24,7 +24,8 @@ class LBaseWidget : public LNotificationClient {
 public:
     explicit LBaseWidget(Lines* log) : mLog(log)
     {
-        mBaseHandlerRCPtr = RCPtr<LNotificationHandler<LBaseWidget>>(new LNotificationHandler<LBaseWidget>(this));
+        mBaseHandlerRCPtr = RCPtr<LNotificationHandler<LBaseWidget>>(
+            new LNotificationHandler<LBaseWidget>(this));
     }
 
     NHRESULT ReceiveNotification(const NotificationDistributorRCPtr& distributorRCPtr,
@@ -72,8 +73,8 @@ class LDerivedWidget : public LBaseWidget {
 public:
     explicit LDerivedWidget(Lines* log) : LBaseWidget(log)
     {
-        mNotificationHandlerRCPtr =
-            RCPtr<LNotificationHandler<LDerivedWidget>>(new LNotificationHandler<LDerivedWidget>(this));
+        mNotificationHandlerRCPtr = RCPtr<LNotificationHandler<LDerivedWidget>>(
+            new LNotificationHandler<LDerivedWidget>(this));
     }
 
     NHRESULT ReceiveNotification(const NotificationDistributorRCPtr& distributorRCPtr,
@@ -115,7 +116,8 @@ using DerivedRCPtr = RCPtr<LDerivedWidget>;
 // Refuses registrations while asked to.
 class LSwitchableDistributor : public LNotificationDistributor {
 public:
-    ZQRESULT RegisterClient(const NotificationReceiverRCPtr& receiver, const char16_t* name, uint32_t flags) override
+    ZQRESULT RegisterClient(const NotificationReceiverRCPtr& receiver, const char16_t* name,
+                            uint32_t flags) override
     {
         return mRefuse ? E_FAIL : LNotificationDistributor::RegisterClient(receiver, name, flags);
     }
@@ -144,11 +146,11 @@ TEST_F(HandlerTest, ANotificationTravelsTowardsTheBaseOnlyWhileMethodsForward)
         {NH_FORWARD_TO_BASE, {"derived:NID_VALUE_CHANGE", "base:NID_VALUE_CHANGE"}},
         {NH_HANDLED, {"derived:NID_VALUE_CHANGE"}},
     };
-    ASSERT_EQ(mWidget->mNotificationHandlerRCPtr->RegisterForNotification(&LDerivedWidget::OnValueChange,
-                                                                          mAsDistributor, u"NID_VALUE_CHANGE"),
+    ASSERT_EQ(mWidget->mNotificationHandlerRCPtr->RegisterForNotification(
+                  &LDerivedWidget::OnValueChange, mAsDistributor, u"NID_VALUE_CHANGE"),
               S_OK);
-    ASSERT_EQ(mWidget->mBaseHandlerRCPtr->RegisterForNotification(&LBaseWidget::OnBaseValueChange, mAsDistributor,
-                                                                  u"NID_VALUE_CHANGE"),
+    ASSERT_EQ(mWidget->mBaseHandlerRCPtr->RegisterForNotification(&LBaseWidget::OnBaseValueChange,
+                                                                  mAsDistributor, u"NID_VALUE_CHANGE"),
               S_OK);
     // One registration for both maps: the client part is shared.
     EXPECT_EQ(mWidget->GetRegistrationCount(), 1);
@@ -171,8 +173,8 @@ TEST_F(HandlerTest, AKeyMissingInTheDerivedMapGoesToTheBaseMap)
 
 TEST_F(HandlerTest, AWidgetNotYetCreatedIgnoresNotificationsInItsMaps)
 {
-    mWidget->mNotificationHandlerRCPtr->RegisterForNotification(&LDerivedWidget::OnValueChange, mAsDistributor,
-                                                                u"NID_VALUE_CHANGE");
+    mWidget->mNotificationHandlerRCPtr->RegisterForNotification(&LDerivedWidget::OnValueChange,
+                                                                mAsDistributor, u"NID_VALUE_CHANGE");
     mWidget->mReady = false;
     EXPECT_EQ(Send(u"NID_VALUE_CHANGE"), S_OK);
     EXPECT_TRUE(mLog.empty());
@@ -181,7 +183,8 @@ TEST_F(HandlerTest, AWidgetNotYetCreatedIgnoresNotificationsInItsMaps)
 TEST_F(HandlerTest, RegisteringTwiceKeepsTheFirstMethodAndReplacesTheFlags)
 {
     auto handler = mWidget->mNotificationHandlerRCPtr;
-    EXPECT_EQ(handler->RegisterForNotification(&LDerivedWidget::OnValueChange, mAsDistributor, u"NID_TWICE_HANDLED"),
+    EXPECT_EQ(handler->RegisterForNotification(&LDerivedWidget::OnValueChange, mAsDistributor,
+                                               u"NID_TWICE_HANDLED"),
               S_OK);
     EXPECT_EQ(handler->RegisterForNotification(&LDerivedWidget::OnSecondMethod, mAsDistributor,
                                                u"NID_TWICE_HANDLED", 4),
@@ -189,8 +192,8 @@ TEST_F(HandlerTest, RegisteringTwiceKeepsTheFirstMethodAndReplacesTheFlags)
     EXPECT_EQ(handler->GetRouteCount(), 1u);
     EXPECT_EQ(mWidget->GetRegistrationCount(), 1);
     uint32_t flags = 0;
-    EXPECT_EQ(mDistributor->GetClientRegistration(NotificationReceiverRCPtr(mWidget.Get()), u"NID_TWICE_HANDLED",
-                                                  &flags),
+    EXPECT_EQ(mDistributor->GetClientRegistration(NotificationReceiverRCPtr(mWidget.Get()),
+                                                  u"NID_TWICE_HANDLED", &flags),
               S_OK);
     EXPECT_EQ(flags, 4u);
     EXPECT_EQ(Send(u"NID_TWICE_HANDLED"), S_OK);
@@ -200,10 +203,12 @@ TEST_F(HandlerTest, RegisteringTwiceKeepsTheFirstMethodAndReplacesTheFlags)
 TEST_F(HandlerTest, HandlerRegistrationFailuresAddNoRoute)
 {
     auto handler = mWidget->mNotificationHandlerRCPtr;
-    EXPECT_EQ(handler->RegisterForNotification(&LDerivedWidget::OnValueChange, nullptr, u"NID_FAILS"), E_INVALIDARG);
+    EXPECT_EQ(handler->RegisterForNotification(&LDerivedWidget::OnValueChange, nullptr, u"NID_FAILS"),
+              E_INVALIDARG);
     EXPECT_EQ(handler->RegisterForNotification(&LDerivedWidget::OnValueChange, mAsDistributor, u""), E_FAIL);
     mDistributor->mRefuse = true;
-    EXPECT_EQ(handler->RegisterForNotification(&LDerivedWidget::OnValueChange, mAsDistributor, u"NID_FAILS"), E_FAIL);
+    EXPECT_EQ(handler->RegisterForNotification(&LDerivedWidget::OnValueChange, mAsDistributor, u"NID_FAILS"),
+              E_FAIL);
     EXPECT_EQ(handler->GetRouteCount(), 0u);
     EXPECT_EQ(mWidget->GetRegistrationCount(), 0);
     EXPECT_EQ(handler->RegisterForDirectNotification(&LDerivedWidget::OnValueChange, u""), E_FAIL);
@@ -212,7 +217,8 @@ TEST_F(HandlerTest, HandlerRegistrationFailuresAddNoRoute)
 TEST_F(HandlerTest, ADirectRouteServesNotificationsHandedOverWithoutADistributor)
 {
     auto handler = mWidget->mNotificationHandlerRCPtr;
-    EXPECT_EQ(handler->RegisterForDirectNotification(&LDerivedWidget::OnValueChange, u"NID_SIBLING_KEY"), S_OK);
+    EXPECT_EQ(handler->RegisterForDirectNotification(&LDerivedWidget::OnValueChange, u"NID_SIBLING_KEY"),
+              S_OK);
     EXPECT_EQ(mWidget->GetRegistrationCount(), 0);
     EXPECT_TRUE(handler->IsRegisteredForNotification(nullptr, u"NID_SIBLING_KEY"));
     (void)mWidget->ReceiveNotification(nullptr, LNotification::Create(u"NID_SIBLING_KEY"));
@@ -244,7 +250,8 @@ TEST_F(HandlerTest, ADisablerForAMissingRouteRaisesFailedResultNamingItsConstruc
         FAIL() << "no exception";
     } catch (const FailedResultException& e) {
         const std::string text = e.what();
-        EXPECT_EQ(text.rfind("Failed Result : ZQRESULT = 80004005 : ZQ::CAutoNotificationDisabler<class ", 0), 0u)
+        EXPECT_EQ(text.rfind("Failed Result : ZQRESULT = 80004005 : ZQ::CAutoNotificationDisabler<class ", 0),
+                  0u)
             << text;
         EXPECT_NE(text.find("LDerivedWidget>::CAutoNotificationDisabler : "
                             "ZQFramework/Notification/NotificationHandler.h : Line 247"),
@@ -268,23 +275,26 @@ TEST_F(HandlerTest, WhileADisablerLivesTheRouteReceivesNothingAndAfterItTheSameM
     {
         CAutoNotificationDisabler<LDerivedWidget> disabler(mWidget->mNotificationHandlerRCPtr, mAsDistributor,
                                                            u"NID_DISABLED");
-        EXPECT_FALSE(mWidget->mNotificationHandlerRCPtr->IsRegisteredForNotification(mAsDistributor, u"NID_DISABLED"));
+        EXPECT_FALSE(
+            mWidget->mNotificationHandlerRCPtr->IsRegisteredForNotification(mAsDistributor, u"NID_DISABLED"));
         EXPECT_EQ(pool->FindClient(mWidget.Get()), -1);
         EXPECT_EQ(mWidget->GetRegistrationCount(), 0);
     }
     uint32_t flags = 0;
-    EXPECT_EQ(mDistributor->GetClientRegistration(NotificationReceiverRCPtr(mWidget.Get()), u"NID_DISABLED", &flags),
+    EXPECT_EQ(mDistributor->GetClientRegistration(NotificationReceiverRCPtr(mWidget.Get()), u"NID_DISABLED",
+                                                  &flags),
               S_OK);
     EXPECT_EQ(flags, NR_LATEST_ONLY | 2);
     // Registered again last, so called first from now on.
     EXPECT_EQ(pool->FindClient(mWidget.Get()), 1);
-    EXPECT_TRUE(mWidget->mNotificationHandlerRCPtr->IsRegisteredForNotification(mAsDistributor, u"NID_DISABLED"));
+    EXPECT_TRUE(
+        mWidget->mNotificationHandlerRCPtr->IsRegisteredForNotification(mAsDistributor, u"NID_DISABLED"));
 }
 
 TEST_F(HandlerTest, ADisablerThatCannotRestoreItsRouteRaisesFromItsDestructor)
 {
-    ASSERT_EQ(mWidget->mNotificationHandlerRCPtr->RegisterForNotification(&LDerivedWidget::OnValueChange,
-                                                                          mAsDistributor, u"NID_NOT_RESTORED"),
+    ASSERT_EQ(mWidget->mNotificationHandlerRCPtr->RegisterForNotification(
+                  &LDerivedWidget::OnValueChange, mAsDistributor, u"NID_NOT_RESTORED"),
               S_OK);
     try {
         CAutoNotificationDisabler<LDerivedWidget> disabler(mWidget->mNotificationHandlerRCPtr, mAsDistributor,
@@ -298,8 +308,8 @@ TEST_F(HandlerTest, ADisablerThatCannotRestoreItsRouteRaisesFromItsDestructor)
         mDistributor->mRefuse = false;
     }
     EXPECT_FALSE(mDistributor->mRefuse);
-    EXPECT_FALSE(mWidget->mNotificationHandlerRCPtr->IsRegisteredForNotification(mAsDistributor,
-                                                                                 u"NID_NOT_RESTORED"));
+    EXPECT_FALSE(
+        mWidget->mNotificationHandlerRCPtr->IsRegisteredForNotification(mAsDistributor, u"NID_NOT_RESTORED"));
 }
 
 TEST_F(HandlerTest, ADisablerLeftByAnExceptionReportsAFailedRestoreInsteadOfRaising)
@@ -316,12 +326,12 @@ TEST_F(HandlerTest, ADisablerLeftByAnExceptionReportsAFailedRestoreInsteadOfRais
     };
     auto sink = std::make_shared<Captured>();
     const auto previous = SetDebugOutputSink(sink);
-    mWidget->mNotificationHandlerRCPtr->RegisterForNotification(&LDerivedWidget::OnValueChange, mAsDistributor,
-                                                                u"NID_UNWOUND");
+    mWidget->mNotificationHandlerRCPtr->RegisterForNotification(&LDerivedWidget::OnValueChange,
+                                                                mAsDistributor, u"NID_UNWOUND");
     EXPECT_THROW(
         {
-            CAutoNotificationDisabler<LDerivedWidget> disabler(mWidget->mNotificationHandlerRCPtr, mAsDistributor,
-                                                               u"NID_UNWOUND");
+            CAutoNotificationDisabler<LDerivedWidget> disabler(mWidget->mNotificationHandlerRCPtr,
+                                                               mAsDistributor, u"NID_UNWOUND");
             mDistributor->mRefuse = true;
             throw std::runtime_error("scope left early");
         },

@@ -147,9 +147,8 @@ TEST_F(QueueTest, AHandlerCannotRepostTheNotificationItIsReceiving)
 {
     auto a = Client("a", u"NID_REPOST");
     ZQRESULT repost = S_OK;
-    a->SetAction([&](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr& n) {
-        repost = mQueue->Post(n);
-    });
+    a->SetAction([&](LRecordingClient&, const NotificationDistributorRCPtr&,
+                     const ConstNotificationRCPtr& n) { repost = mQueue->Post(n); });
     const auto notification = PostNew(u"NID_REPOST");
     EXPECT_FALSE(mQueue->ProcessNotifications(false));
     EXPECT_EQ(repost, E_INVALIDARG);
@@ -177,18 +176,20 @@ TEST_F(QueueTest, ProcessingFromAHandlerTakesNothingOutButStillSendsIdle)
     auto idle = Client("idle", u"NID_IDLE");
     auto a = Client("a", u"NID_OUTER");
     std::vector<bool> nestedResults;
-    a->SetAction([&](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr& n) {
-        if (n->GetID() != LNotification::GetNotificationID(u"NID_OUTER"))
-            return;
-        EXPECT_TRUE(mQueue->IsProcessing());
-        nestedResults.push_back(mQueue->ProcessNotifications(true));
-    });
+    a->SetAction(
+        [&](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr& n) {
+            if (n->GetID() != LNotification::GetNotificationID(u"NID_OUTER"))
+                return;
+            EXPECT_TRUE(mQueue->IsProcessing());
+            nestedResults.push_back(mQueue->ProcessNotifications(true));
+        });
     (void)PostNew(u"NID_OUTER");
     (void)PostNew(u"NID_OUTER");
     EXPECT_FALSE(mQueue->ProcessNotifications(true));
     // The nested calls took nothing out: the second notification was still waiting at the first.
     EXPECT_EQ(nestedResults, std::vector<bool>({true, false}));
-    EXPECT_EQ(mLog.Lines(), Lines({"a:NID_OUTER", "idle:NID_IDLE", "a:NID_OUTER", "idle:NID_IDLE", "idle:NID_IDLE"}));
+    EXPECT_EQ(mLog.Lines(),
+              Lines({"a:NID_OUTER", "idle:NID_IDLE", "a:NID_OUTER", "idle:NID_IDLE", "idle:NID_IDLE"}));
     EXPECT_FALSE(mQueue->IsProcessing());
 }
 
@@ -328,7 +329,9 @@ TEST_F(ManagerTest, CentersAreProcessedFromTheLastCreatedEachFollowedByItsIdle)
     EXPECT_FALSE(manager->ProcessNotifications(true));
     std::vector<std::string> seen;
     for (const auto& entry : log.Entries())
-        seen.push_back((entry.distributor == static_cast<LNotificationDistributor*>(first.Get()) ? "first:" : "second:") +
+        seen.push_back((entry.distributor == static_cast<LNotificationDistributor*>(first.Get())
+                            ? "first:"
+                            : "second:") +
                        entry.name);
     EXPECT_EQ(seen, Lines({"second:NID_WORK", "second:NID_WORK", "second:NID_IDLE", "first:NID_WORK",
                            "first:NID_IDLE"}));
@@ -341,10 +344,11 @@ TEST_F(ManagerTest, ProcessingReportsNotificationsPostedDuringThePass)
     NotificationLog log;
     RecordingClientRCPtr listener(new LRecordingClient("x", &log));
     listener->RegisterForNotification(NotificationDistributorRCPtr(center.Get()), u"NID_AGAIN", 0);
-    listener->SetAction([&](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr&) {
-        if (log.Count() < 3)
-            (void)center->Post(LNotification::Create(u"NID_AGAIN"));
-    });
+    listener->SetAction(
+        [&](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr&) {
+            if (log.Count() < 3)
+                (void)center->Post(LNotification::Create(u"NID_AGAIN"));
+        });
     (void)center->Post(LNotification::Create(u"NID_AGAIN"));
     auto manager = LNotificationCenterManager::GetInstance();
     int passes = 1;

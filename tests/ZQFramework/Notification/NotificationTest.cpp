@@ -127,8 +127,8 @@ TEST_F(NotificationPooling, TheReleasedNotificationIsReusedWithTheNewIdAndObject
     LNotification::EnablePooling(true);
     ProbeLog firstLog;
     ProbeLog secondLog;
-    auto notification =
-        LNotification::Create(u"NID_POOL_FIRST", RCPtr<LCountedProbe>(new LCountedProbe(&firstLog, 1)));
+    auto notification = LNotification::Create(u"NID_POOL_FIRST",
+                                              RCPtr<LCountedProbe>(new LCountedProbe(&firstLog, 1)));
     const LNotification* address = notification.Get();
     notification = nullptr;
     // Pooled: its attached object dropped at the last release, its old id kept.

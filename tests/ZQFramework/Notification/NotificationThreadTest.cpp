@@ -67,11 +67,14 @@ TEST_F(ThreadedBusTest, PostsFromSeveralWorkersAreDeliveredOnceInPerThreadOrderO
     RecordingClientRCPtr receiver(new LRecordingClient("ui", &log));
     std::atomic<int> foreignThreadCalls{0};
     const auto processingThread = std::this_thread::get_id();
-    receiver->SetAction([&](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr&) {
-        if (std::this_thread::get_id() != processingThread)
-            ++foreignThreadCalls;
-    });
-    ASSERT_NE(receiver->RegisterForNotification(NotificationDistributorRCPtr(center.Get()), u"NID_WORKER_STEP", 0), 0u);
+    receiver->SetAction(
+        [&](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr&) {
+            if (std::this_thread::get_id() != processingThread)
+                ++foreignThreadCalls;
+        });
+    ASSERT_NE(
+        receiver->RegisterForNotification(NotificationDistributorRCPtr(center.Get()), u"NID_WORKER_STEP", 0),
+        0u);
 
     std::latch start(kWorkers);
     std::vector<std::thread> workers;
@@ -80,8 +83,8 @@ TEST_F(ThreadedBusTest, PostsFromSeveralWorkersAreDeliveredOnceInPerThreadOrderO
             const auto target = LNotificationCenterManager::GetDefaultNotificationCenter();
             start.arrive_and_wait();
             for (int i = 0; i < kPerWorker; ++i) {
-                const auto notification =
-                    LNotification::Create(u"NID_WORKER_STEP", RCPtr<LCountedProbe>(new LCountedProbe(nullptr, w * 100000 + i)));
+                const auto notification = LNotification::Create(
+                    u"NID_WORKER_STEP", RCPtr<LCountedProbe>(new LCountedProbe(nullptr, w * 100000 + i)));
                 EXPECT_EQ(target->Post(notification), S_OK);
             }
         });
@@ -116,8 +119,8 @@ TEST_F(ThreadedBusTest, AWorkerReportsProgressAndCompletionThroughTheDefaultCent
     std::thread engine([] {
         const auto target = LNotificationCenterManager::GetDefaultNotificationCenter();
         for (int percent = 0; percent <= 100; ++percent)
-            (void)target->Post(LNotification::Create(u"NID_FIRMWARE_UPDATE_PROGRESS",
-                                                     RCPtr<LCountedProbe>(new LCountedProbe(nullptr, percent))));
+            (void)target->Post(LNotification::Create(
+                u"NID_FIRMWARE_UPDATE_PROGRESS", RCPtr<LCountedProbe>(new LCountedProbe(nullptr, percent))));
         (void)target->Post(LNotification::Create(u"NID_FIRMWARE_UPDATE_COMPLETED"));
     });
     const bool completed = PumpUntil([&] {
@@ -145,9 +148,8 @@ TEST(NotificationThreads, ReceiversRemovedByAnotherThreadDuringDeliveriesNeverDi
     for (int i = 0; i < kStable; ++i) {
         stable.emplace_back(new LRecordingClient("stable", &log));
         stable.back()->SetAction(
-            [&calls, i](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr&) {
-                ++calls[static_cast<size_t>(i)];
-            });
+            [&calls, i](LRecordingClient&, const NotificationDistributorRCPtr&,
+                        const ConstNotificationRCPtr&) { ++calls[static_cast<size_t>(i)]; });
     }
     // Churning receivers sit between the stable ones and come and go all the time.
     std::vector<RecordingClientRCPtr> churn;
@@ -244,7 +246,8 @@ TEST(NotificationThreads, LatestOnlySlotsStayConsistentUnderConcurrentPostsAndDe
         if (entry.receiver == "ordinary")
             ++toOrdinary;
         else
-            EXPECT_TRUE(toLatest.insert(entry.notification).second) << "a latest-only client received one twice";
+            EXPECT_TRUE(toLatest.insert(entry.notification).second)
+                << "a latest-only client received one twice";
     }
     EXPECT_EQ(toOrdinary, static_cast<size_t>(kPosters * kPerPoster));
     EXPECT_GE(toLatest.size(), 1u);
@@ -263,12 +266,14 @@ TEST(NotificationThreads, AClientReleasedWhileAnotherThreadDeliversToItIsFreedAf
     Event inside(false);
     Event goOn(false);
     RecordingClientRCPtr client(new LRecordingClient("held", &log, &destroyed));
-    client->SetAction([&](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr&) {
-        inside.Set();
-        EXPECT_EQ(goOn.Wait(ZQTest::WAIT_LIMIT_MS), WAIT_OBJECT_0);
-    });
+    client->SetAction(
+        [&](LRecordingClient&, const NotificationDistributorRCPtr&, const ConstNotificationRCPtr&) {
+            inside.Set();
+            EXPECT_EQ(goOn.Wait(ZQTest::WAIT_LIMIT_MS), WAIT_OBJECT_0);
+        });
     client->RegisterForNotification(distributor, u"NID_HELD", 0);
-    std::thread deliverer([&] { EXPECT_EQ(distributor->Distribute(LNotification::Create(u"NID_HELD")), S_OK); });
+    std::thread deliverer(
+        [&] { EXPECT_EQ(distributor->Distribute(LNotification::Create(u"NID_HELD")), S_OK); });
     ASSERT_EQ(inside.Wait(ZQTest::WAIT_LIMIT_MS), WAIT_OBJECT_0);
     client = nullptr;  // the delivery's reference keeps it alive
     EXPECT_EQ(destroyed.load(), 0);

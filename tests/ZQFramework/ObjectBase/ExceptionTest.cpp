@@ -20,7 +20,12 @@ std::vector<std::string> Fields(const std::string& text)
 
 struct Raiser {
     int line = 0;
-    void NoMessage() { line = __LINE__; ZQ_THROW_OUT_OF_RANGE(); }
+    void NoMessage()
+    {
+        // clang-format off
+        line = __LINE__; ZQ_THROW_OUT_OF_RANGE();
+        // clang-format on
+    }
     void WithMessage() { ZQ_THROW_LOGIC_ERROR("Undo() not implemented for RefCountedObject"); }
     void NullCheck(void* p) { THROW_IF_NULL(p, "Child Control Not Found"); }
     void Verify(ZQRESULT r) { VERIFY_SUCCEEDED(r); }
@@ -58,7 +63,8 @@ TEST(ExceptionText, EveryKindJoinsItsFieldsInOrder)
         ASSERT_EQ(fields.size(), 5u) << c.text;
         EXPECT_EQ(fields[0], c.kind);
         EXPECT_EQ(fields[1], "m");
-        EXPECT_NE(fields[2].find("EveryKindJoinsItsFieldsInOrder_Test::TestBody"), std::string::npos) << fields[2];
+        EXPECT_NE(fields[2].find("EveryKindJoinsItsFieldsInOrder_Test::TestBody"), std::string::npos)
+            << fields[2];
         EXPECT_NE(fields[3].find("ExceptionTest.cpp"), std::string::npos);
         EXPECT_EQ(fields[4].rfind("Line ", 0), 0u);
     }
@@ -93,8 +99,7 @@ TEST(ExceptionText, VerifySucceededPassesSuccessAndRaisesEveryFailure)
     EXPECT_NO_THROW(r.Verify(S_OK));
     EXPECT_NO_THROW(r.Verify(S_FALSE));
     for (ZQRESULT failure : {E_FAIL, ZQ_STARTUP_EXIT_CODE_SET}) {
-        const auto fields =
-            Fields(TextOf<ZQ::FailedResultException>([&] { r.Verify(failure); }));
+        const auto fields = Fields(TextOf<ZQ::FailedResultException>([&] { r.Verify(failure); }));
         ASSERT_EQ(fields.size(), 5u);
         EXPECT_EQ(fields[0], "Failed Result");
         EXPECT_EQ(fields[1], ZQ::FailedResultException::ResultToString(failure));

@@ -94,7 +94,7 @@ TEST(RCPtrStore, EveryHolderTakesOneReferenceAndReleasesItOnce)
         third = second;
         EXPECT_EQ(object->GetReferenceCount(), 3);
 
-        third = third;  // self-assignment
+        third = third;   // self-assignment
         second = first;  // the same object
         EXPECT_EQ(object->GetReferenceCount(), 3);
 
@@ -151,7 +151,8 @@ TEST(RCPtrUnshare, UncopyableObjectRaisesAndLeavesNoReferenceBehind)
         RCPtr<LCountedProbe> second(owner);
         FAIL() << "a second holder of an uncopyable unshareable object was accepted";
     } catch (const std::logic_error& e) {
-        EXPECT_NE(std::string(e.what()).find("CreateCopy() not implemented for RefCountedObject"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("CreateCopy() not implemented for RefCountedObject"),
+                  std::string::npos);
     }
     EXPECT_EQ(owner->GetReferenceCount(), 1);
 
@@ -284,7 +285,9 @@ TEST(RefCountedObject, BaseOperationsNameThemselves)
         probe->Undo();
         FAIL();
     } catch (const std::logic_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Logic Error : Undo() not implemented for RefCountedObject : ", 0), 0u);
+        EXPECT_EQ(
+            std::string(e.what()).rfind("Logic Error : Undo() not implemented for RefCountedObject : ", 0),
+            0u);
     }
     EXPECT_THROW(probe->CreateCopy(), std::logic_error);
 }

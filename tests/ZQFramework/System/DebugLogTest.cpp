@@ -78,7 +78,7 @@ TEST_F(DebugLogTest, WideStreamCutsTheSameWay)
     const std::u16string text(1500, u'\u00E9');
     stream << text.c_str() << u'\n' << std::flush;
     EXPECT_EQ(mSink->Wide(), (std::vector<std::u16string>{std::u16string(1023, u'\u00E9'),
-                                                           std::u16string(477, u'\u00E9') + u"\n"}));
+                                                          std::u16string(477, u'\u00E9') + u"\n"}));
 }
 
 TEST_F(DebugLogTest, ShortWritesWaitForTheFlushAndAnEmptyFlushStillReachesTheSink)
@@ -252,7 +252,8 @@ TEST_F(DebugLogTest, WritesFromSeveralThreadsInterleaveOnlyWholePieces)
             const std::string line(1500, static_cast<char>('a' + t));
             for (int i = 0; i < kBlocks; ++i) {
                 stream.rdbuf()->sputn(block.data(), static_cast<std::streamsize>(block.size()));
-                stream.GetDebugBuffer()->WriteAndFlush(line.data(), static_cast<std::streamsize>(line.size()));
+                stream.GetDebugBuffer()->WriteAndFlush(line.data(),
+                                                       static_cast<std::streamsize>(line.size()));
             }
         });
     }

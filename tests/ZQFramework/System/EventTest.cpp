@@ -203,12 +203,16 @@ TEST_P(MultiWait, LowestSignalledIndexWinsAndOnlyItsSignalIsConsumed)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MultiWait,
-    testing::Values(MultiWaitCase{"NoneSignalledTimesOut", {true, true, true}, {}, WAIT_TIMEOUT, {false, false, false}},
-                    MultiWaitCase{"OneSignalled", {true, true, true}, {2}, WAIT_OBJECT_0 + 2, {false, false, false}},
-                    MultiWaitCase{"TwoSignalledLowerWins", {true, true, true, true}, {3, 1}, WAIT_OBJECT_0 + 1,
-                                  {false, false, false, true}},
-                    MultiWaitCase{"ManualResetKeepsItsSignal", {false, true}, {0, 1}, WAIT_OBJECT_0, {true, true}},
-                    MultiWaitCase{"SingleHandle", {true}, {0}, WAIT_OBJECT_0, {false}}),
+    testing::Values(
+        MultiWaitCase{"NoneSignalledTimesOut", {true, true, true}, {}, WAIT_TIMEOUT, {false, false, false}},
+        MultiWaitCase{"OneSignalled", {true, true, true}, {2}, WAIT_OBJECT_0 + 2, {false, false, false}},
+        MultiWaitCase{"TwoSignalledLowerWins",
+                      {true, true, true, true},
+                      {3, 1},
+                      WAIT_OBJECT_0 + 1,
+                      {false, false, false, true}},
+        MultiWaitCase{"ManualResetKeepsItsSignal", {false, true}, {0, 1}, WAIT_OBJECT_0, {true, true}},
+        MultiWaitCase{"SingleHandle", {true}, {0}, WAIT_OBJECT_0, {false}}),
     [](const testing::TestParamInfo<MultiWaitCase>& info) { return info.param.name; });
 
 TEST(MultiWait, RefusesBadHandleLists)

@@ -101,7 +101,8 @@ TEST(LightLock, SecondThreadSleepsUntilTheReleaseWakesIt)
         lock.Release();
     });
     // The arrival marks the lock contended and sleeps on the event.
-    ASSERT_TRUE(WaitUntil([&] { return lock.GetState() == LightLock::CONTENDED && lock.GetEvent().HasWaiters(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return lock.GetState() == LightLock::CONTENDED && lock.GetEvent().HasWaiters(); }));
     EXPECT_EQ(acquired.Wait(0), WAIT_TIMEOUT);
     lock.Release();
     EXPECT_EQ(acquired.Wait(WAIT_LIMIT_MS), WAIT_OBJECT_0);

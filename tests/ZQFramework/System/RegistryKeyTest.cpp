@@ -27,7 +27,8 @@ const std::string kMachine =
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orbel\\Driver]\n"
     "\"ProductCode\"=\"{5C1D2E3F-0A1B-4C2D-8E9F-123456789ABC}\"\n"
     "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5C1D2E3F-0A1B-4C2D-8E9F-123456789ABC}]\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{5C1D2E3F-0A1B-4C2D-8E9F-"
+    "123456789ABC}]\n"
     "\"DisplayName\"=\"ORBEL USB-MIDI driver\"\n"
     "\"DisplayVersion\"=\"1.0.3\"\n"
     "\n"
@@ -50,7 +51,10 @@ ConstRCPtr<LRegistryKey> MakeKey(uint32_t root, const char16_t* path, bool view6
     return ConstRCPtr<LRegistryKey>(new LRegistryKey(root, WString(path), view64));
 }
 
-std::string Text(const NString& text) { return std::string(text.GetString(), text.GetLength()); }
+std::string Text(const NString& text)
+{
+    return std::string(text.GetString(), text.GetLength());
+}
 
 class RegistryKeyTest : public testing::Test {
 protected:
@@ -69,18 +73,20 @@ TEST_F(RegistryKeyTest, DriverCheckReadsDisplayVersionOfTheProductCodesUninstall
     }
     EXPECT_EQ(Text(productCode.ToUtf8()), "{5C1D2E3F-0A1B-4C2D-8E9F-123456789ABC}");
 
-    auto uninstall = MakeKey(LRegistryKey::kLocalMachine,
-                             (WString(u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + productCode).GetString(),
-                             true);
+    auto uninstall = MakeKey(
+        LRegistryKey::kLocalMachine,
+        (WString(u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + productCode).GetString(),
+        true);
     NString version;
     ASSERT_EQ(uninstall->QueryValue(WString(u"displayversion"), version), S_OK);
     EXPECT_EQ(Text(version), "1.0.3");
     EXPECT_FALSE(uninstall->IsOpen());
 
     // A product code with no uninstall entry fails the check.
-    auto other = MakeKey(LRegistryKey::kLocalMachine,
-                         u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{00000000-0000-0000-0000-000000000000}",
-                         true);
+    auto other = MakeKey(
+        LRegistryKey::kLocalMachine,
+        u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{00000000-0000-0000-0000-000000000000}",
+        true);
     NString untouched("unchanged");
     EXPECT_EQ(other->QueryValue(WString(u"DisplayVersion"), untouched), E_FAIL);
     EXPECT_EQ(Text(untouched), "unchanged");
@@ -93,13 +99,11 @@ TEST_F(RegistryKeyTest, TextValuesReadAsTextUpToTheFirstNul)
         std::string utf8;
     };
     const Case cases[] = {
-        {u"Version", "1.0.3"},
-        {u"Empty", ""},
-        {u"Unicode", "Gr\xC3\xBC\xC3\x9F\xC3\xA8 \xF0\x9F\x8E\xB9"},
-        {u"Expand", "%A%"},       // expandable text is not expanded
-        {u"Multi", "a"},          // the first string of a multi-text
-        {u"NoNul", "ab"},         // the end of the bytes ends the text
-        {u"OddBytes", "a"},       // an odd last byte is no character
+        {u"Version", "1.0.3"}, {u"Empty", ""}, {u"Unicode", "Gr\xC3\xBC\xC3\x9F\xC3\xA8 \xF0\x9F\x8E\xB9"},
+        {u"Expand", "%A%"},  // expandable text is not expanded
+        {u"Multi", "a"},     // the first string of a multi-text
+        {u"NoNul", "ab"},    // the end of the bytes ends the text
+        {u"OddBytes", "a"},  // an odd last byte is no character
         {u"", "default"},
     };
     auto key = MakeKey(LRegistryKey::kLocalMachine, u"SOFTWARE\\Orbel\\Values");
@@ -121,11 +125,8 @@ TEST_F(RegistryKeyTest, VariantReadGivesUtf8StringsForTextValues)
         std::string utf8;
     };
     const Case cases[] = {
-        {u"Version", "1.0.3"},
-        {u"Empty", ""},
-        {u"Unicode", "Gr\xC3\xBC\xC3\x9F\xC3\xA8 \xF0\x9F\x8E\xB9"},
-        {u"Expand", "%A%"},
-        {u"Multi", "a"},
+        {u"Version", "1.0.3"}, {u"Empty", ""},  {u"Unicode", "Gr\xC3\xBC\xC3\x9F\xC3\xA8 \xF0\x9F\x8E\xB9"},
+        {u"Expand", "%A%"},    {u"Multi", "a"},
     };
     auto key = MakeKey(LRegistryKey::kLocalMachine, u"SOFTWARE\\Orbel\\Values");
     for (const Case& c : cases) {

@@ -181,7 +181,10 @@ TEST(RetriggerableThreader, DestructionStopsARunningItemAndSignalsIt)
 // A completion event whose release holds the loop (busy already clear) until the thread is asked to stop.
 class LHoldingEvent : public LEvent {
 public:
-    LHoldingEvent(TrafficLight* reached, std::atomic<uint32_t>* holdWait) : mReached(reached), mHoldWait(holdWait) {}
+    LHoldingEvent(TrafficLight* reached, std::atomic<uint32_t>* holdWait)
+        : mReached(reached), mHoldWait(holdWait)
+    {
+    }
     ~LHoldingEvent() override
     {
         mReached->Set();

@@ -13,10 +13,11 @@ TEST(ThreadProblemReport, InstalledSinkReceivesReportsUntilReplaced)
 {
     std::vector<std::string> first;
     std::vector<std::string> second;
-    ZQ::ThreadProblemSink original = ZQ::SetThreadProblemSink([&](const std::string& text) { first.push_back(text); });
+    ZQ::ThreadProblemSink original = ZQ::SetThreadProblemSink(
+        [&](const std::string& text) { first.push_back(text); });
     ZQ::ReportThreadProblem("one");
-    ZQ::ThreadProblemSink previous =
-        ZQ::SetThreadProblemSink([&](const std::string& text) { second.push_back(text); });
+    ZQ::ThreadProblemSink previous = ZQ::SetThreadProblemSink(
+        [&](const std::string& text) { second.push_back(text); });
     ZQ::ReportThreadProblem("two");
     ZQ::SetThreadProblemSink(previous);
     ZQ::ReportThreadProblem("three");

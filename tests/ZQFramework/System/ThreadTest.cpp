@@ -136,7 +136,8 @@ TEST(Thread, RefusedCreationRaises)
         Thread thread(&RunScript, &script, WAIT_LIMIT_MS);
         FAIL() << "creation did not raise";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Thread creation failed"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Thread creation failed"), std::string::npos)
+            << error.what();
     }
     // Only the one creation failed.
     script.proceed.Set();
@@ -180,7 +181,8 @@ TEST(Thread, NeverJoinsItselfAndDetachesWhenDestroyedOnItself)
     ZQTest::ThreadProblemCapture capture;
     auto released = std::make_shared<Released>();
     SelfOwner owner;
-    owner.thread = std::make_unique<Thread>(&JoinAndDestroySelf, &owner, KeepAliveSignalling(released), WAIT_LIMIT_MS);
+    owner.thread = std::make_unique<Thread>(&JoinAndDestroySelf, &owner, KeepAliveSignalling(released),
+                                            WAIT_LIMIT_MS);
     ASSERT_TRUE(owner.thread->Start());
     owner.proceed.Set();
     // The thread outlives its object and then lets go of its state.

@@ -1,11 +1,11 @@
 // The image writer: derived fields, overrides, damage, and its command line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "Panel/Engine/Crc32.h"
 #include "Panel/Engine/FirmwareImage.h"
@@ -26,7 +26,8 @@ FirmwareImageSpec TwoRegions()
     first.opaque.fill(0x3C);
     first.passedBytes = {1, 2, 3, 4};
     first.passedValue = 0x55667788u;
-    first.sections = {{0x08000000u, SeededBytes(100, 1), {}, {}, {}}, {0x08010000u, SeededBytes(7, 2), {}, {}, {}}};
+    first.sections = {{0x08000000u, SeededBytes(100, 1), {}, {}, {}},
+                      {0x08010000u, SeededBytes(7, 2), {}, {}, {}}};
     ImageRegionSpec second;
     second.deviceWord = 0x01234567u;
     second.sections = {{0x20000000u, SeededBytes(33, 3), {}, {}, {}}};
@@ -73,7 +74,8 @@ TEST(ImageWriter, ComputesEveryDerivedField)
         EXPECT_TRUE(std::equal(region.opaque.begin(), region.opaque.end(), image.begin() + start + 4));
         EXPECT_EQ(U32(image, start + 36), region.deviceWord);
         EXPECT_EQ(U32(image, start + 40), r);
-        EXPECT_TRUE(std::equal(region.passedBytes.begin(), region.passedBytes.end(), image.begin() + start + 44));
+        EXPECT_TRUE(
+            std::equal(region.passedBytes.begin(), region.passedBytes.end(), image.begin() + start + 44));
         EXPECT_EQ(U32(image, start + 48), region.passedValue);
         uint32_t total = 0;
         Bytes concatenated;
@@ -193,9 +195,10 @@ TEST(ImageWriterCommandLine, ChecksABadImageAndRefusesBadUsage)
     const auto imagePath = (folder.path / "bad.vbin").string();
     std::ostringstream out;
     std::ostringstream err;
-    ASSERT_EQ(RunImageWriter({"--out", imagePath, "--region", "1", "--random-section", "0:64", "--index", "3"}, out,
-                             err),
-              0);
+    ASSERT_EQ(
+        RunImageWriter({"--out", imagePath, "--region", "1", "--random-section", "0:64", "--index", "3"}, out,
+                       err),
+        0);
     std::ostringstream checkOut;
     EXPECT_EQ(RunImageWriter({"--check", imagePath}, checkOut, err), 1);
     EXPECT_NE(checkOut.str().find("region index mismatch at region 0"), std::string::npos) << checkOut.str();

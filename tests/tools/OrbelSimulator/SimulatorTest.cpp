@@ -3,9 +3,9 @@
 
 #include <condition_variable>
 
-#include "tests/Panel/Engine/PerformerFixture.h"
 #include "ZQFramework/Midi/MidiCaptureNotificationData.h"
 #include "ZQFramework/Midi/WinmmMidiComm.h"
+#include "tests/Panel/Engine/PerformerFixture.h"
 
 using namespace PerformerTest;
 
@@ -17,7 +17,8 @@ public:
     ZQ::NHRESULT ReceiveNotification(const ZQ::NotificationDistributorRCPtr&,
                                      const ZQ::ConstNotificationRCPtr& notification) override
     {
-        const auto* data = dynamic_cast<const ZQ::LMidiCaptureNotificationData*>(notification->GetAttachedObject().Get());
+        const auto* data = dynamic_cast<const ZQ::LMidiCaptureNotificationData*>(
+            notification->GetAttachedObject().Get());
         if (data) {
             const auto* bytes = reinterpret_cast<const unsigned char*>(data->GetData());
             std::lock_guard<std::mutex> lock(mLock);
@@ -51,7 +52,8 @@ protected:
         ASSERT_EQ(mMidi->OpenCapturePort(ZQ::WString(u"Vonek ORBEL Control"), mCapture), S_OK);
         ASSERT_EQ(mMidi->OpenRenderPort(ZQ::WString(u"Vonek ORBEL Control"), mRender), S_OK);
         mHost = ZQ::RCPtr<LHost>(new LHost());
-        ASSERT_NE(mHost->RegisterForNotification(ZQ::NotificationDistributorRCPtr(mMidi), u"NID_MIDI_DATA_CAPTURED", 0),
+        ASSERT_NE(mHost->RegisterForNotification(ZQ::NotificationDistributorRCPtr(mMidi),
+                                                 u"NID_MIDI_DATA_CAPTURED", 0),
                   0u);
     }
 

@@ -134,8 +134,7 @@ TEST(BufferFill, RangesAreCheckedAndNothingIsWrittenOnError)
         {5, -1, S_OK, "12345"},          // up to the end from the end: nothing
         {6, -1, E_INVALIDARG, "12345"},  // past the end
         {0, 6, E_INVALIDARG, "12345"},   // one too many
-        {1, 2, S_OK, "1xx45"},
-        {3, -1, S_OK, "1xxxx"},
+        {1, 2, S_OK, "1xx45"},          {3, -1, S_OK, "1xxxx"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(b.Fill('x', c.offset, c.count), c.result) << c.offset << "," << c.count;

@@ -33,8 +33,9 @@ TEST(Color, PackedValuesRoundTripThroughFloatsAndText)
 {
     // Every byte value in every channel position, and mixed values.
     for (uint32_t byte = 0; byte < 256; ++byte) {
-        const uint32_t packed[] = {byte << 24, byte << 16, byte << 8, byte,
-                                   (byte << 24) | ((255 - byte) << 16) | ((byte * 7 & 0xFF) << 8) | (byte ^ 0x5A)};
+        const uint32_t packed[] = {
+            byte << 24, byte << 16, byte << 8, byte,
+            (byte << 24) | ((255 - byte) << 16) | ((byte * 7 & 0xFF) << 8) | (byte ^ 0x5A)};
         for (uint32_t argb : packed) {
             ColorF color;
             ColorFromArgb(color, argb);
@@ -61,8 +62,9 @@ TEST(Color, ToArgbRoundsHalfAwayFromZeroAndClamps)
         float component;
         uint32_t byte;
     };
-    const Case cases[] = {{1.5f, 255}, {-0.2f, 0}, {0.5f, 128}, {0.0f, 0}, {1.0f, 255}, {100.0f, 255},
-                          {-100.0f, 0}, {2.0f / 255, 2}, {-1.0f / 512, 0}, {NAN, 0}, {INFINITY, 255}};
+    const Case cases[] = {{1.5f, 255},      {-0.2f, 0},    {0.5f, 128},    {0.0f, 0},
+                          {1.0f, 255},      {100.0f, 255}, {-100.0f, 0},   {2.0f / 255, 2},
+                          {-1.0f / 512, 0}, {NAN, 0},      {INFINITY, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
         EXPECT_EQ(ColorToArgb(ColorF{c.component, 0, 0, 0}), c.byte << 16);

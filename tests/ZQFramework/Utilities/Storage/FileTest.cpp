@@ -19,8 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ZQ::WString W(const std::string& text) { return ZQ::WString(text.c_str()); }
-std::string Utf8(const ZQ::WString& text) { return text.ToUtf8().GetString(); }
+ZQ::WString W(const std::string& text)
+{
+    return ZQ::WString(text.c_str());
+}
+std::string Utf8(const ZQ::WString& text)
+{
+    return text.ToUtf8().GetString();
+}
 
 class FileTest : public testing::Test {
 protected:
@@ -77,8 +83,10 @@ TEST_F(FileTest, ExclusiveCreateRefusesAnExistingFile)
 {
     MakeFile("there.bin", "x");
     ZQ::File file;
-    EXPECT_EQ(file.Open(Folder(), W("there.bin"), ZQ::File::kModeReadWriteCreate | ZQ::File::kModeExclusive), E_FAIL);
-    EXPECT_EQ(file.Open(Folder(), W("fresh.bin"), ZQ::File::kModeReadWriteCreate | ZQ::File::kModeExclusive), S_OK);
+    EXPECT_EQ(file.Open(Folder(), W("there.bin"), ZQ::File::kModeReadWriteCreate | ZQ::File::kModeExclusive),
+              E_FAIL);
+    EXPECT_EQ(file.Open(Folder(), W("fresh.bin"), ZQ::File::kModeReadWriteCreate | ZQ::File::kModeExclusive),
+              S_OK);
 }
 
 TEST_F(FileTest, SecondOpenKeepsTheFirstFile)
@@ -113,7 +121,8 @@ TEST_F(FileTest, FolderIsNotOpenedAsAFile)
 TEST_F(FileTest, EmptyFolderAndNameRaiseInvalidPathname)
 {
     ZQ::File file;
-    const std::string text = RuntimeErrorOf([&] { file.Open(ZQ::WString(), ZQ::WString(), ZQ::File::kModeRead); });
+    const std::string text = RuntimeErrorOf(
+        [&] { file.Open(ZQ::WString(), ZQ::WString(), ZQ::File::kModeRead); });
     EXPECT_TRUE(HasErrorText(text, "invalid pathname", "ZQ::File::Open")) << text;
     EXPECT_EQ(RuntimeErrorOf([&] { ZQ::File missing(Folder(), W("none"), ZQ::File::kModeRead); }), "");
 }
@@ -184,8 +193,7 @@ TEST_F(FileTest, FailedSeekReadAndSizeRaiseTheirTexts)
 
 TEST_F(FileTest, DeleteOnCloseRemovesTheFile)
 {
-    ZQ::File file(Folder(), W("temp.bin"),
-                  ZQ::File::kModeReadWriteCreate | ZQ::File::kModeDeleteOnClose);
+    ZQ::File file(Folder(), W("temp.bin"), ZQ::File::kModeReadWriteCreate | ZQ::File::kModeDeleteOnClose);
     ASSERT_TRUE(file.IsOpen());
     EXPECT_TRUE(ZQ::File::Exists(file.GetPath()));
     EXPECT_EQ(file.Close(), S_OK);

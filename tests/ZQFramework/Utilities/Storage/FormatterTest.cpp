@@ -49,8 +49,9 @@ TEST(Formatter, MicrosoftSizePrefixesSelectTheWidth)
               "-5000000000|ABCDEF0123|1099511627776");
     EXPECT_EQ(Both("%I32d|%I32u|%I32x", int64_t{0x1FFFFFFFF}, int64_t{-1}, int64_t{0x123456789}),
               "-1|4294967295|23456789");
-    EXPECT_EQ(Both("%ld|%hd|%hhu|%Id|%zu|%jd", int64_t{0x100000002}, 70000, 300, int64_t{-3}, std::size_t{9}, -8),
-              "2|4464|44|-3|9|-8");
+    EXPECT_EQ(
+        Both("%ld|%hd|%hhu|%Id|%zu|%jd", int64_t{0x100000002}, 70000, 300, int64_t{-3}, std::size_t{9}, -8),
+        "2|4464|44|-3|9|-8");
 }
 
 TEST(Formatter, WideFormatTakesWideStringsWithPercentS)
@@ -73,7 +74,8 @@ TEST(Formatter, StringsTakeWidthPrecisionAndEveryStringType)
     EXPECT_EQ(Both("%s|%s|%s|%s", narrow, wide, std::string_view("view"), std::u16string_view(u"wview")),
               "std|u16|view|wview");
     EXPECT_EQ(Both("%s|%s", framework, frameworkNarrow), "framework|narrowfw");
-    EXPECT_EQ(Both("[%6s][%-6s][%.2s][%*.*s]", "abc", "abc", "abc", 4, 1, "xyz"), "[   abc][abc   ][ab][   x]");
+    EXPECT_EQ(Both("[%6s][%-6s][%.2s][%*.*s]", "abc", "abc", "abc", 4, 1, "xyz"),
+              "[   abc][abc   ][ab][   x]");
     EXPECT_EQ(Both("[%s]", static_cast<const char*>(nullptr)), "[(null)]");
     EXPECT_EQ(Both("[%s]", static_cast<const char16_t*>(nullptr)), "[(null)]");
     char buffer[8] = "buf";
@@ -113,12 +115,35 @@ struct RealCase {
 TEST(Formatter, FloatingPointMatchesPrintf)
 {
     const RealCase cases[] = {
-        {"%f", 2.5},         {"%f", -3.0},        {"%.2f", -3.0},     {"%e", 12345.678},   {"%E", 1e-300},
-        {"%g", 0.0001},      {"%G", 1e20},        {"%#g", 1.0},       {"%+.3e", 2.0},      {"% f", 1.5},
-        {"%010.3f", -3.14159}, {"%-10.1f|", 2.25}, {"%08.2e", 1.5},   {"%a", 1.0},         {"%A", -0.5},
-        {"%015a", 3.0},      {"%F", 1e10},        {"%.0f", 0.5},      {"%.0f", 1.5},       {"%#.0f", 3.0},
-        {"%f", 1e308},       {"%.20g", 0.1},      {"%5.1f", 1e-9},    {"%f", -0.0},        {"%010f", INFINITY},
-        {"%-8f|", -INFINITY}, {"%F", NAN},        {"%.40f", 1.0 / 3}, {"%12.4G", 123456789.0},
+        {"%f", 2.5},
+        {"%f", -3.0},
+        {"%.2f", -3.0},
+        {"%e", 12345.678},
+        {"%E", 1e-300},
+        {"%g", 0.0001},
+        {"%G", 1e20},
+        {"%#g", 1.0},
+        {"%+.3e", 2.0},
+        {"% f", 1.5},
+        {"%010.3f", -3.14159},
+        {"%-10.1f|", 2.25},
+        {"%08.2e", 1.5},
+        {"%a", 1.0},
+        {"%A", -0.5},
+        {"%015a", 3.0},
+        {"%F", 1e10},
+        {"%.0f", 0.5},
+        {"%.0f", 1.5},
+        {"%#.0f", 3.0},
+        {"%f", 1e308},
+        {"%.20g", 0.1},
+        {"%5.1f", 1e-9},
+        {"%f", -0.0},
+        {"%010f", INFINITY},
+        {"%-8f|", -INFINITY},
+        {"%F", NAN},
+        {"%.40f", 1.0 / 3},
+        {"%12.4G", 123456789.0},
     };
     for (const RealCase& c : cases) {
         char expected[512];
@@ -175,8 +200,8 @@ TEST(Formatter, HostileFormatsPrintTheirConversionsLiterally)
         {"extra arguments", FormatText("%d", 1, 2, "three")},
     };
     const char* expected[] = {
-        "%s%s%n", "%s%s%n", "a%nb", "%d|5", "%s|ok", "%.2f|1.500000", "%x|%c", "%p", "%*d|2",
-        "%y %k %Z %1$d", "50%", "x%-08.3l", "1 %d %s", "1",
+        "%s%s%n", "%s%s%n", "a%nb",          "%d|5", "%s|ok",    "%.2f|1.500000", "%x|%c",
+        "%p",     "%*d|2",  "%y %k %Z %1$d", "50%",  "x%-08.3l", "1 %d %s",       "1",
     };
     static_assert(std::size(cases) == std::size(expected));
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -237,8 +262,8 @@ TEST(Formatter, ConcurrentCallsKeepTheirOwnText)
         threads.emplace_back([t, &failures] {
             for (int i = 0; i < 2000; ++i) {
                 const std::u16string text = FormatText(u"%d-%s-%d", t, u"thread", i);
-                const std::u16string expected =
-                    IntegerText<char16_t>(t, -1) + u"-thread-" + IntegerText<char16_t>(i, -1);
+                const std::u16string expected = IntegerText<char16_t>(t, -1) + u"-thread-" +
+                                                IntegerText<char16_t>(i, -1);
                 if (text != expected)
                     ++failures[t];
             }

@@ -28,16 +28,25 @@ struct Inspectable : Base {
     using Base::GetBucket;
 };
 
-using GlyphList = Inspectable<ZQ::HashedList<Record, int32_t, &Record::GetId, 8, &ZQ::GetBits<8, 0, int32_t>>>;
-using HandleList = Inspectable<ZQ::HashedList<Record, int32_t, &Record::GetId, 8, &ZQ::GetBits<8, 4, int32_t>>>;
+using GlyphList =
+    Inspectable<ZQ::HashedList<Record, int32_t, &Record::GetId, 8, &ZQ::GetBits<8, 0, int32_t>>>;
+using HandleList =
+    Inspectable<ZQ::HashedList<Record, int32_t, &Record::GetId, 8, &ZQ::GetBits<8, 4, int32_t>>>;
 
 // Items that are plain pointers are not owned by the list.
-int32_t ProbeValue(LCountedProbe* const& probe) { return probe->GetValue(); }
+int32_t ProbeValue(LCountedProbe* const& probe)
+{
+    return probe->GetValue();
+}
 using PointerList = ZQ::HashedList<LCountedProbe*, int32_t, &ProbeValue, 8, &ZQ::GetBits<8, 4, int32_t>>;
 
 // Items that are counted pointers hold one reference each.
-int32_t CountedValue(const ZQ::RCPtr<LCountedProbe>& probe) { return probe->GetValue(); }
-using CountedList = ZQ::HashedList<ZQ::RCPtr<LCountedProbe>, int32_t, &CountedValue, 8, &ZQ::GetBits<8, 4, int32_t>>;
+int32_t CountedValue(const ZQ::RCPtr<LCountedProbe>& probe)
+{
+    return probe->GetValue();
+}
+using CountedList =
+    ZQ::HashedList<ZQ::RCPtr<LCountedProbe>, int32_t, &CountedValue, 8, &ZQ::GetBits<8, 4, int32_t>>;
 
 // Bucket storage from an allocator that can refuse.
 using RefusingList = ZQ::HashedList<Record, int32_t, &Record::GetId, 8, &ZQ::GetBits<8, 4, int32_t>,
@@ -227,7 +236,10 @@ TEST(HashedList, CountedItemsHoldOneReferenceWhileStored)
     EXPECT_EQ(log.destroyed, 1);
 }
 
-uintptr_t Itself(const uintptr_t& value) { return value; }
+uintptr_t Itself(const uintptr_t& value)
+{
+    return value;
+}
 
 struct TextCase {
     const char* name;

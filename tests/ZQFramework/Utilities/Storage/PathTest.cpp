@@ -7,7 +7,10 @@
 
 namespace {
 
-std::string Utf8(const ZQ::WString& text) { return text.ToUtf8().GetString(); }
+std::string Utf8(const ZQ::WString& text)
+{
+    return text.ToUtf8().GetString();
+}
 
 struct SplitCase {
     const char* path;

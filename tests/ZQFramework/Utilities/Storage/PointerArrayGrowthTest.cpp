@@ -50,7 +50,8 @@ void RunSteps(const std::vector<Step>& steps, Route route)
         EXPECT_EQ(array.GetCapacity(), step.capacity);
         EXPECT_EQ(array.GetCapacity() % kGrow, 0u);
     }
-    EXPECT_EQ(probe->GetReferenceCount(), 1 + static_cast<int32_t>(route == Route::OneAtATime ? array.GetCount() : 0));
+    EXPECT_EQ(probe->GetReferenceCount(),
+              1 + static_cast<int32_t>(route == Route::OneAtATime ? array.GetCount() : 0));
 }
 
 class PointerArrayGrowth : public testing::TestWithParam<Route> {};
@@ -64,7 +65,8 @@ TEST_P(PointerArrayGrowth, ExactFitReallocatesOnEveryChange)
 
 TEST_P(PointerArrayGrowth, SixteenSlotStepsKeepAtMostSixteenSpare)
 {
-    RunSteps<16, 16>({{1, 16}, {16, 16}, {17, 32}, {40, 48}, {32, 48}, {31, 32}, {1, 16}, {0, 16}}, GetParam());
+    RunSteps<16, 16>({{1, 16}, {16, 16}, {17, 32}, {40, 48}, {32, 48}, {31, 32}, {1, 16}, {0, 16}},
+                     GetParam());
 }
 
 TEST_P(PointerArrayGrowth, QueueRingStepsOf256Slots)

@@ -115,17 +115,21 @@ TEST(PointerArray, EveryOperationKeepsOneReferencePerSlot)
         {"InsertItem in the middle, constant view",
          [&] { EXPECT_EQ(constView.InsertItem(1, ConstRCPtr<P>(p[3])), 1); },
          {2, 3, 0, 1}},
-        {"InsertItem of one of its own elements", [&] { EXPECT_EQ(array.InsertItem(0, array.GetAt(3)), 0); },
+        {"InsertItem of one of its own elements",
+         [&] { EXPECT_EQ(array.InsertItem(0, array.GetAt(3)), 0); },
          {1, 2, 3, 0, 1}},
         {"assignment through GetAt", [&] { array.GetAt(1) = p[0]; }, {1, 0, 3, 0, 1}},
         {"assignment of the same pointer through GetAt", [&] { array.GetAt(1) = p[0]; }, {1, 0, 3, 0, 1}},
         {"Swap", [&] { EXPECT_EQ(array.Swap(0, 2), S_OK); }, {3, 0, 1, 0, 1}},
-        {"AppendItems of itself", [&] { EXPECT_EQ(array.AsArray().AppendItems(array.AsArray()), 10); },
+        {"AppendItems of itself",
+         [&] { EXPECT_EQ(array.AsArray().AppendItems(array.AsArray()), 10); },
          {3, 0, 1, 0, 1, 3, 0, 1, 0, 1}},
         {"RemoveItems", [&] { EXPECT_EQ(array.RemoveItems(1, 4), 6); }, {3, 3, 0, 1, 0, 1}},
         {"SetCount shrinking", [&] { EXPECT_EQ(array.SetCount(4), 4); }, {3, 3, 0, 1}},
         {"SetCount growing", [&] { EXPECT_EQ(array.SetCount(5), 5); }, {3, 3, 0, 1, -1}},
-        {"InsertItems in the middle", [&] { EXPECT_EQ(array.InsertItems(1, 2), 7); }, {3, -1, -1, 3, 0, 1, -1}},
+        {"InsertItems in the middle",
+         [&] { EXPECT_EQ(array.InsertItems(1, 2), 7); },
+         {3, -1, -1, 3, 0, 1, -1}},
         {"Append through the constant view",
          [&] {
              ZQ::ConstRCPtrArray<P, 1, 0> other;
@@ -142,7 +146,11 @@ TEST(PointerArray, EveryOperationKeepsOneReferencePerSlot)
              EXPECT_EQ(array.AsArray().Assign(other.AsArray()), 2);
          },
          {1, 1}},
-        {"copy construction", [&] { const Array copy(array); EXPECT_EQ(Ids(copy), (std::vector<int>{1, 1})); },
+        {"copy construction",
+         [&] {
+             const Array copy(array);
+             EXPECT_EQ(Ids(copy), (std::vector<int>{1, 1}));
+         },
          {1, 1}},
         {"Clear", [&] { EXPECT_EQ(array.Clear(), S_OK); }, {}},
     };
@@ -166,7 +174,7 @@ TEST(PointerArray, RemoveItemMovesTheReferenceToTheCaller)
 
     EXPECT_EQ(array.RemoveItem(1, out), 2);
     EXPECT_EQ(out.Get(), f.probes[1].Get());
-    EXPECT_EQ(f.probes[1]->GetReferenceCount(), 2);  // the test's and out's
+    EXPECT_EQ(f.probes[1]->GetReferenceCount(), 2);    // the test's and out's
     EXPECT_EQ(f.log.releases, (std::vector<int>{2}));  // only what out held before
     EXPECT_EQ(Ids(array), (std::vector<int>{0, 2}));
     ExpectOneReferencePerSlot(array, f.probes, 1);
@@ -262,7 +270,10 @@ namespace {
 // An element whose destructor reads the array that held it, as an owner's child may.
 class LWatcher : public ZQ::LRefCountedObject {
 public:
-    LWatcher(const ZQ::ConstRCPtrArray<LWatcher, 1, 0>* array, std::vector<uint32_t>* seen) : mArray(array), mSeen(seen) {}
+    LWatcher(const ZQ::ConstRCPtrArray<LWatcher, 1, 0>* array, std::vector<uint32_t>* seen)
+        : mArray(array), mSeen(seen)
+    {
+    }
     ~LWatcher() override { mSeen->push_back(mArray->GetCount()); }
 
 private:
@@ -297,10 +308,11 @@ TEST(PointerArray, RemovalPastTheCountRaisesBeforeAnyChange)
     };
     const Case cases[] = {
         {"RemoveItem(count) through the constant view",
-         [](Array& a, RCPtr<P>&, ConstRCPtr<P>& c) { a.AsConstArray().RemoveItem(3, c); }, "ZQ::ConstRCPtrArray<",
-         "ConstRCPtrArray.h"},
+         [](Array& a, RCPtr<P>&, ConstRCPtr<P>& c) { a.AsConstArray().RemoveItem(3, c); },
+         "ZQ::ConstRCPtrArray<", "ConstRCPtrArray.h"},
         {"RemoveItem(count) through the modifiable view",
-         [](Array& a, RCPtr<P>& r, ConstRCPtr<P>&) { a.RemoveItem(3, r); }, "ZQ::RCPtrArray<", "RCPtrArray.h"},
+         [](Array& a, RCPtr<P>& r, ConstRCPtr<P>&) { a.RemoveItem(3, r); }, "ZQ::RCPtrArray<",
+         "RCPtrArray.h"},
         {"RemoveItems(1, 5) on three elements",
          [](Array& a, RCPtr<P>&, ConstRCPtr<P>&) { a.RemoveItems(1, 5); }, "ZQ::ConstRCPtrArray<",
          "ConstRCPtrArray.h"},
@@ -318,7 +330,8 @@ TEST(PointerArray, RemovalPastTheCountRaisesBeforeAnyChange)
         ASSERT_EQ(fields.size(), 4u) << text;
         EXPECT_EQ(fields[0], "Out of Range");
         EXPECT_EQ(fields[1].rfind(c.function, 0), 0u) << fields[1];
-        EXPECT_NE(fields[1].find("::RemoveItem [with T = ZQTest::LRecordedProbe"), std::string::npos) << fields[1];
+        EXPECT_NE(fields[1].find("::RemoveItem [with T = ZQTest::LRecordedProbe"), std::string::npos)
+            << fields[1];
         EXPECT_NE(fields[1].find("kGrow = 1"), std::string::npos) << fields[1];
         const std::string file = std::string("/") + c.file;
         EXPECT_EQ(fields[2].substr(fields[2].size() - file.size()), file);
@@ -346,14 +359,18 @@ TEST(PointerArray, SwapChecksItsIndexesInBothViews)
         std::vector<int> ids;
     };
     const Case cases[] = {
-        {0, 5, E_INVALIDARG, {0, 1, 2}}, {3, 0, E_INVALIDARG, {0, 1, 2}},
-        {1, 1, S_OK, {0, 1, 2}},         {0, 2, S_OK, {2, 1, 0}},
+        {0, 5, E_INVALIDARG, {0, 1, 2}},
+        {3, 0, E_INVALIDARG, {0, 1, 2}},
+        {1, 1, S_OK, {0, 1, 2}},
+        {0, 2, S_OK, {2, 1, 0}},
     };
     for (const bool constant : {false, true}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << (constant ? "constant" : "modifiable") << " view " << c.i << "," << c.j);
+            SCOPED_TRACE(testing::Message()
+                         << (constant ? "constant" : "modifiable") << " view " << c.i << "," << c.j);
             f.log.releases.clear();
-            const ZQRESULT result = constant ? array.AsConstArray().Swap(c.i, c.j) : array.AsArray().Swap(c.i, c.j);
+            const ZQRESULT result = constant ? array.AsConstArray().Swap(c.i, c.j)
+                                             : array.AsArray().Swap(c.i, c.j);
             EXPECT_EQ(result, c.result);
             EXPECT_EQ(Ids(array), c.ids);
             EXPECT_TRUE(f.log.releases.empty());

@@ -21,20 +21,25 @@ struct RegionKey {
     uintptr_t image;
     int32_t region = 0;
 };
-uintptr_t ImageHandle(const RegionKey& key) { return key.image; }
+uintptr_t ImageHandle(const RegionKey& key)
+{
+    return key.image;
+}
 
 template <ZQ::AllocatorGetter GetAllocator>
-struct CacheUnderCheck
-    : ZQ::PurgableObjectCache<LCountedProbe, RegionKey, uintptr_t, &ImageHandle, 8, &ZQ::GetBits<8, 4, uintptr_t>,
-                              GetAllocator> {
-    using ZQ::PurgableObjectCache<LCountedProbe, RegionKey, uintptr_t, &ImageHandle, 8, &ZQ::GetBits<8, 4, uintptr_t>,
-                                  GetAllocator>::PurgableObjectCache;
+struct CacheUnderCheck : ZQ::PurgableObjectCache<LCountedProbe, RegionKey, uintptr_t, &ImageHandle, 8,
+                                                 &ZQ::GetBits<8, 4, uintptr_t>, GetAllocator> {
+    using ZQ::PurgableObjectCache<LCountedProbe, RegionKey, uintptr_t, &ImageHandle, 8,
+                                  &ZQ::GetBits<8, 4, uintptr_t>, GetAllocator>::PurgableObjectCache;
     using CacheUnderCheck::PurgableObjectCache::SetStamps;
     using CacheUnderCheck::PurgableObjectCache::SetUseClock;
 };
 using Cache = CacheUnderCheck<&ZQ::GetSystemAllocator>;
 
-RegionKey Key(int n) { return {static_cast<uintptr_t>(n) * 0x10}; }
+RegionKey Key(int n)
+{
+    return {static_cast<uintptr_t>(n) * 0x10};
+}
 
 // A lookup that fills a null slot with a new probe whose value is n.
 ZQ::RCPtr<LCountedProbe>& Use(Cache& cache, int n, ProbeLog& log, bool discard = false)

@@ -47,7 +47,8 @@ TEST(PurgeSchedule, DueOnlyOnceMoreThanTheIntervalHasPassed)
     };
     for (const DueCase& c : cases) {
         ManualClock clock{c.start};
-        const ZQ::PurgeSchedule schedule(clock.AsClock(), ZQ::PurgeSchedule::kDefaultIntervalMs, c.difference);
+        const ZQ::PurgeSchedule schedule(clock.AsClock(), ZQ::PurgeSchedule::kDefaultIntervalMs,
+                                         c.difference);
         EXPECT_EQ(schedule.GetLastPurge(), c.start) << c.name;
         EXPECT_EQ(schedule.IsDue(c.now), c.due) << c.name;
     }

@@ -8,7 +8,10 @@
 
 namespace {
 
-std::string Utf8(const ZQ::WString& text) { return text.ToUtf8().GetString(); }
+std::string Utf8(const ZQ::WString& text)
+{
+    return text.ToUtf8().GetString();
+}
 
 TEST(SkinProjectNames, NamesHoldTheirValuesBeforeAnyUserCode)
 {

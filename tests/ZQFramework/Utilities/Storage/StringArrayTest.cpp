@@ -42,14 +42,14 @@ TEST(StringArrayFind, MatchesWithOrWithoutCase)
         uint32_t start;
         int32_t expected;
     } const cases[] = {
-        {u"ABC", true, 0, 2},  {u"ABC", false, 0, 0}, {u"abc", true, 1, -1}, {u"abc", false, 1, 2},
-        {u"", true, 0, 1},     {u"", false, 0, 1},    {u"", true, 2, 4},      {u"x", true, 3, 3},
-        {u"x", true, 4, -1},   {u"x", true, 5, -1},   {u"y", false, 0, -1},   {u"AbC", false, 0, 0},
+        {u"ABC", true, 0, 2}, {u"ABC", false, 0, 0}, {u"abc", true, 1, -1}, {u"abc", false, 1, 2},
+        {u"", true, 0, 1},    {u"", false, 0, 1},    {u"", true, 2, 4},     {u"x", true, 3, 3},
+        {u"x", true, 4, -1},  {u"x", true, 5, -1},   {u"y", false, 0, -1},  {u"AbC", false, 0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(array.Find(WString(c.text), c.caseSensitive, c.start), c.expected)
-            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) << " " << c.caseSensitive
-            << " " << c.start;
+            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) << " "
+            << c.caseSensitive << " " << c.start;
 }
 
 TEST(StringArrayFind, StartAtOrBeyondTheCountOrNegativeFindsNothing)
@@ -108,7 +108,8 @@ TEST(StringSplit, FieldsBetweenSeparators)
     };
     for (const auto& c : cases) {
         const WStringArray fields = WString(c.text).Split(WString(c.separators), -1);
-        EXPECT_EQ(Texts(fields), c.fields) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(Texts(fields), c.fields)
+            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
     }
 }
 

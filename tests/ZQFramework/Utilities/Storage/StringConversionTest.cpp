@@ -14,8 +14,14 @@ using ZQ::WString;
 
 namespace {
 
-std::u16string Text(const WString& s) { return std::u16string(s.GetString()); }
-std::string Text(const NString& s) { return std::string(s.GetString()); }
+std::u16string Text(const WString& s)
+{
+    return std::u16string(s.GetString());
+}
+std::string Text(const NString& s)
+{
+    return std::string(s.GetString());
+}
 
 std::u16string BufferText(const ZQ::ConstRCPtr<ZQ::LIBuffer>& buffer)
 {
@@ -30,8 +36,8 @@ TEST(StringFromNumber, IntegerAndUnsignedPadToMinDigits)
         int32_t value, minDigits;
         const char16_t* expected;
     } const cases[] = {
-        {-5, 3, u"-05"}, {7, -1, u"7"}, {42, 5, u"00042"}, {0, 0, u"0"},
-        {INT32_MIN, -1, u"-2147483648"}, {123, 2, u"123"},
+        {-5, 3, u"-05"},  {7, -1, u"7"}, {42, 5, u"00042"}, {0, 0, u"0"}, {INT32_MIN, -1, u"-2147483648"},
+        {123, 2, u"123"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(WString::FromInteger(c.value, c.minDigits)), c.expected) << c.value;
@@ -47,7 +53,8 @@ TEST(StringFromNumber, RealPrintsFixedPointDecimals)
         int32_t decimals;
         const char16_t* expected;
     } const cases[] = {
-        {2.5, -1, u"2.500000"}, {-3.0, 2, u"-3.00"}, {1.0 / 3.0, 3, u"0.333"}, {2.5, 0, u"2"}, {0.125, 2, u"0.12"},
+        {2.5, -1, u"2.500000"}, {-3.0, 2, u"-3.00"}, {1.0 / 3.0, 3, u"0.333"},
+        {2.5, 0, u"2"},         {0.125, 2, u"0.12"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text(WString::FromReal(c.value, c.decimals)), c.expected) << c.value;
@@ -103,7 +110,8 @@ TEST(StringFormat, ThreadsPrintingAtOnceEachGetTheirOwnText)
             for (int i = 0; i < kRounds; ++i) {
                 const WString wide = WString::FromFormat(u"%d:%d", t, i);
                 const NString narrow = NString::FromFormat("%d/%d", t, i);
-                if (Text(wide) != Text(WString::FromInteger(t, -1)) + u":" + Text(WString::FromInteger(i, -1)) ||
+                if (Text(wide) !=
+                        Text(WString::FromInteger(t, -1)) + u":" + Text(WString::FromInteger(i, -1)) ||
                     Text(narrow) != std::to_string(t) + "/" + std::to_string(i))
                     ++wrong[t];
             }
@@ -143,7 +151,8 @@ TEST(StringEncodeBinary, HexAndBase64Tables)
     };
     for (const auto& c : cases) {
         const auto length = static_cast<uint32_t>(c.bytes.size());
-        EXPECT_EQ(Text(NString::EncodeBinary(c.kind, c.bytes.data(), length)), c.expected) << c.kind << " " << c.bytes;
+        EXPECT_EQ(Text(NString::EncodeBinary(c.kind, c.bytes.data(), length)), c.expected)
+            << c.kind << " " << c.bytes;
         EXPECT_EQ(Text(NString::FromBinary(c.kind, c.bytes.data(), length)), c.expected);
     }
     EXPECT_EQ(NString::EncodeBinary(2, "abc", 3).GetBuffer().Get(), NString::GetEmpty().GetBuffer().Get());
@@ -170,16 +179,26 @@ TEST(StringConvertFromOther, WideFromUtf8ReplacesEachBadSequenceAndGoesOn)
 {
     const DecodeCase cases[] = {
         {"\xc3\xa9", -1, S_OK, u"\u00e9"},
-        {"\xe9" "a", -1, E_FAIL, u"\ufffd" "a"},
-        {"a\xff" "b\xfe" "c", -1, E_FAIL, u"a\ufffd" "b\ufffd" "c"},
+        {"\xe9"
+         "a",
+         -1, E_FAIL,
+         u"\ufffd"
+         "a"},
+        {"a\xff"
+         "b\xfe"
+         "c",
+         -1, E_FAIL,
+         u"a\ufffd"
+         "b\ufffd"
+         "c"},
         {"\xf0\x9f\x98\x80", -1, S_OK, u"\U0001F600"},
-        {"\xc0\x80x", -1, E_FAIL, u"\ufffd\ufffdx"},           // overlong zero
+        {"\xc0\x80x", -1, E_FAIL, u"\ufffd\ufffdx"},          // overlong zero
         {"\xed\xa0\x80", -1, E_FAIL, u"\ufffd\ufffd\ufffd"},  // an encoded surrogate
         {"\xf4\x90\x80\x80", -1, E_FAIL, u"\ufffd\ufffd\ufffd\ufffd"},
-        {"ab\xe2\x82", -1, E_FAIL, u"ab\ufffd"},              // cut off by the terminator
+        {"ab\xe2\x82", -1, E_FAIL, u"ab\ufffd"},  // cut off by the terminator
         {"abc", 2, S_OK, u"ab"},
-        {"ab\xe2\x82\xac", 4, E_FAIL, u"ab\ufffd"},          // cut off by the length
-        {"a\0b", 3, S_OK, u"a"},                              // the text ends at the first NUL
+        {"ab\xe2\x82\xac", 4, E_FAIL, u"ab\ufffd"},  // cut off by the length
+        {"a\0b", 3, S_OK, u"a"},                     // the text ends at the first NUL
         {"", -1, S_OK, u""},
         {nullptr, -1, S_OK, u""},
     };
@@ -211,9 +230,15 @@ TEST(StringConvertFromOther, AssignUtf8CountsBytesAndDropsACutSequence)
         {"h\xc3\xa9llo", 2, u"h"},
         {"h\xc3\xa9llo", 3, u"h\u00e9"},
         {"h\xc3\xa9llo", 100, u"h\u00e9llo"},
-        {"a\xff" "b", 100, u"a\ufffd" "b"},
+        {"a\xff"
+         "b",
+         100,
+         u"a\ufffd"
+         "b"},
         {"ab\xe2\x82", 100, u"ab\ufffd"},  // the text itself ends inside the sequence
-        {"ab\xe2" "x", 3, u"ab\ufffd"},    // a bad sequence that maxLength happens to end after
+        {"ab\xe2"
+         "x",
+         3, u"ab\ufffd"},  // a bad sequence that maxLength happens to end after
         {"abc", 0, u""},
         {nullptr, 5, u""},
     };
@@ -251,7 +276,11 @@ TEST(StringConvertFromOther, NarrowFromUtf16EncodesUnpairedSurrogatesOnTheirOwn)
     } const cases[] = {
         {u"\u00e9", -1, S_OK, "\xc3\xa9"},
         {u"\U0001F600", -1, S_OK, "\xf0\x9f\x98\x80"},
-        {u"a\xdc00" u"b", -1, S_OK, "a\xed\xb0\x80" "b"},
+        {u"a\xdc00"
+         u"b",
+         -1, S_OK,
+         "a\xed\xb0\x80"
+         "b"},
         {u"a\xd800", -1, S_OK, "a\xed\xa0\x80"},
         {u"a\xd800", 2, E_FAIL, "a\xed\xa0\x80"},  // the range ends in a high surrogate
         {u"abc", 2, S_OK, "ab"},
@@ -281,7 +310,8 @@ TEST(StringConvertFromOther, ToUtf8AndBackRoundTrips)
 
 ZQ::ConstRCPtr<ZQ::LIBuffer> Bytes(const std::string& bytes)
 {
-    ZQ::ConstRCPtr<ZQ::LIBuffer> buffer = ZQ::LSharedBuffer::Create(static_cast<uint32_t>(bytes.size()), 0, true);
+    ZQ::ConstRCPtr<ZQ::LIBuffer> buffer = ZQ::LSharedBuffer::Create(static_cast<uint32_t>(bytes.size()), 0,
+                                                                    true);
     std::memcpy(buffer->GetData(), bytes.data(), bytes.size());
     return buffer;
 }

@@ -14,10 +14,19 @@ using ZQ::WString;
 
 namespace {
 
-std::u16string Text(const WString& s) { return std::u16string(s.GetString()); }
-std::string Text(const NString& s) { return std::string(s.GetString()); }
+std::u16string Text(const WString& s)
+{
+    return std::u16string(s.GetString());
+}
+std::string Text(const NString& s)
+{
+    return std::string(s.GetString());
+}
 
-const ZQ::LIBuffer* BufferOf(const WString& s) { return s.GetBuffer().Get(); }
+const ZQ::LIBuffer* BufferOf(const WString& s)
+{
+    return s.GetBuffer().Get();
+}
 
 // --- Sharing and copy-on-write ---
 
@@ -39,7 +48,8 @@ TEST(StringSharing, EmptyStringsShareTheProcessWideBuffer)
     const WString fromEmpty(u"");
     WString cleared(u"x");
     cleared.Clear();
-    for (const WString* s : std::initializer_list<const WString*>{&byDefault, &fromNull, &fromEmpty, &cleared, &ZQ::gEmptyString}) {
+    for (const WString* s : std::initializer_list<const WString*>{&byDefault, &fromNull, &fromEmpty, &cleared,
+                                                                  &ZQ::gEmptyString}) {
         EXPECT_EQ(BufferOf(*s), BufferOf(WString::GetEmpty()));
         EXPECT_EQ(s->GetLength(), 0u);
     }
@@ -206,7 +216,8 @@ TEST(StringLock, FailedLockRaisesAndKeepsTheOldBuffer)
             s.Lock(0x80000000u);
             FAIL() << "Lock beyond the longest text must raise";
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Runtime Error : ZQ::StringT<char16_t,char>::Lock : ", 0), 0u)
+            EXPECT_EQ(std::string(e.what()).rfind("Runtime Error : ZQ::StringT<char16_t,char>::Lock : ", 0),
+                      0u)
                 << e.what();
         }
         EXPECT_EQ(BufferOf(s), before);
@@ -244,7 +255,7 @@ struct AssignCase {
 TEST(StringAssign, TakesAtMostMaxLengthCharacters)
 {
     const AssignCase cases[] = {
-        {u"abcdef", 3, u"abc"},    {u"abcdef", 0, u""},   {nullptr, 10, u""},
+        {u"abcdef", 3, u"abc"},        {u"abcdef", 0, u""}, {nullptr, 10, u""},
         {u"abc", 0xFFFFFFFFu, u"abc"}, {u"abc", 3, u"abc"}, {u"", 5, u""},
     };
     for (const auto& c : cases) {
@@ -329,15 +340,24 @@ struct MidCase {
 TEST(StringMid, ClipsTheWindowToTheText)
 {
     const MidCase cases[] = {
-        {u"ab", -4, 4, u"ab"},          {u"abcd", 2, 10, u"cd"},       {u"abcd", 4, 1, u""},
-        {u"abcd", 1, 0, u""},           {u"abcd", 1, 2, u"bc"},        {u"abcdefghij", -20, 5, u""},
-        {u"abcdefghij", -12, 5, u"abc"}, {u"abcd", -2, 2, u"cd"},       {u"abcd", 2, -1, u""},
-        {u"", -3, 3, u""},              {u"abcd", 0, 0x7FFFFFFF, u"abcd"}, {u"abcd", 9, 2, u""},
+        {u"ab", -4, 4, u"ab"},
+        {u"abcd", 2, 10, u"cd"},
+        {u"abcd", 4, 1, u""},
+        {u"abcd", 1, 0, u""},
+        {u"abcd", 1, 2, u"bc"},
+        {u"abcdefghij", -20, 5, u""},
+        {u"abcdefghij", -12, 5, u"abc"},
+        {u"abcd", -2, 2, u"cd"},
+        {u"abcd", 2, -1, u""},
+        {u"", -3, 3, u""},
+        {u"abcd", 0, 0x7FFFFFFF, u"abcd"},
+        {u"abcd", 9, 2, u""},
         {u"abcd", 0x7FFFFFFF, 0x7FFFFFFF, u""},
     };
     for (const auto& c : cases) {
         const WString part = WString(c.text).Mid(c.start, c.count);
-        EXPECT_EQ(Text(part), c.expected) << std::u16string(c.text).size() << " " << c.start << "," << c.count;
+        EXPECT_EQ(Text(part), c.expected)
+            << std::u16string(c.text).size() << " " << c.start << "," << c.count;
         EXPECT_EQ(part.GetLength(), std::u16string(c.expected).size());
     }
 }
@@ -356,7 +376,8 @@ TEST(StringMid, OneArgumentTakesTheRestAndEmptyResultsShareTheEmptyBuffer)
 TEST(StringTrim, RemovesBlanksTabsAndLineEnds)
 {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u" \ta b\r\n", u"a b"}, {u"  ", u""}, {u"", u""}, {u"abc", u"abc"}, {u"\n\nx", u"x"}, {u"x \t", u"x"},
+        {u" \ta b\r\n", u"a b"}, {u"  ", u""},     {u"", u""},
+        {u"abc", u"abc"},        {u"\n\nx", u"x"}, {u"x \t", u"x"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(Text(WString(text).Trim()), expected);
@@ -401,8 +422,8 @@ TEST(StringDelete, RemovesARangeWithinTheText)
         bool result;
         const char16_t* expected;
     } const cases[] = {
-        {1, 2, true, u"ad"}, {4, 0, false, u"abcd"}, {2, 3, false, u"abcd"}, {0, 4, true, u""},
-        {2, 0, true, u"abcd"}, {3, 1, true, u"abc"}, {0xFFFFFFFFu, 2, false, u"abcd"},
+        {1, 2, true, u"ad"},   {4, 0, false, u"abcd"}, {2, 3, false, u"abcd"},           {0, 4, true, u""},
+        {2, 0, true, u"abcd"}, {3, 1, true, u"abc"},   {0xFFFFFFFFu, 2, false, u"abcd"},
     };
     for (const auto& c : cases) {
         WString s(u"abcd");
@@ -421,8 +442,8 @@ TEST(StringCompare, CaseSensitiveAndAsciiFoldedComparison)
         bool caseSensitive;
         int expected;
     } const cases[] = {
-        {u"abc", u"ABC", false, 0},  {u"abc", u"abd", true, -1}, {u"ab", u"abc", true, -1},
-        {u"abc", u"ab", true, 1},    {u"abc", u"abc", true, 0},  {u"ABC", u"abc", true, -1},
+        {u"abc", u"ABC", false, 0},       {u"abc", u"abd", true, -1}, {u"ab", u"abc", true, -1},
+        {u"abc", u"ab", true, 1},         {u"abc", u"abc", true, 0},  {u"ABC", u"abc", true, -1},
         {u"\u00e9", u"\u00c9", false, 1},  // only ASCII letters fold
         {u"\uffff", u"a", true, 1},        // units compare unsigned
         {u"_", u"a", false, -1},           // folding goes to lower case, as _wcsicmp does
@@ -451,7 +472,8 @@ TEST(StringCompare, EqualityWithTextsAndStrings)
 
 TEST(StringCompare, OrdersByUnsigned16BitUnitsWithPrefixFirst)
 {
-    const char16_t* const ordered[] = {u"", u"A", u"AB", u"B", u"a", u"ab", u"\u00e9", u"\U0001F600", u"\uffff"};
+    const char16_t* const ordered[] = {u"",   u"A",      u"AB",         u"B",     u"a",
+                                       u"ab", u"\u00e9", u"\U0001F600", u"\uffff"};
     for (size_t i = 0; i < std::size(ordered); ++i) {
         for (size_t j = 0; j < std::size(ordered); ++j) {
             const WString a(ordered[i]);
@@ -536,8 +558,8 @@ TEST(StringFind, StartsWithAndEndsWith)
         const char16_t* other;
         bool starts, ends;
     } const cases[] = {
-        {u"", true, true},       {u"a", true, false},      {u"ab", true, false}, {u"abc", true, true},
-        {u"abcd", false, false}, {u"ABC", false, false},   {u"bc", false, true}, {u"c", false, true},
+        {u"", true, true},       {u"a", true, false},    {u"ab", true, false}, {u"abc", true, true},
+        {u"abcd", false, false}, {u"ABC", false, false}, {u"bc", false, true}, {u"c", false, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(abc.StartsWith(WString(c.other)), c.starts) << static_cast<int>(c.other[0]);

@@ -64,9 +64,17 @@ TEST(WideChar, IntegersParseLikeWtoiAndSaturate)
         const char16_t* text;
         int32_t expected;
     } const cases[] = {
-        {u"42", 42},          {u"  -7x", -7},         {u"+5", 5},          {u"abc", 0},
-        {u"", 0},             {u"2147483647", INT32_MAX}, {u"2147483648", INT32_MAX},
-        {u"-2147483648", INT32_MIN}, {u"-99999999999", INT32_MIN}, {u"\t\n12", 12}, {u"- 1", 0},
+        {u"42", 42},
+        {u"  -7x", -7},
+        {u"+5", 5},
+        {u"abc", 0},
+        {u"", 0},
+        {u"2147483647", INT32_MAX},
+        {u"2147483648", INT32_MAX},
+        {u"-2147483648", INT32_MIN},
+        {u"-99999999999", INT32_MIN},
+        {u"\t\n12", 12},
+        {u"- 1", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZQ::WToI(c.text), c.expected);

@@ -29,7 +29,8 @@ Utf16To8Outcome RunUtf16To8(const std::u16string& source, ConversionFlags flags,
     std::vector<char> target(room + 1);
     const char16_t* in = source.data();
     char* out = target.data();
-    const ConversionResult result = ConvertUTF16toUTF8(in, source.data() + source.size(), out, target.data() + room, flags);
+    const ConversionResult result = ConvertUTF16toUTF8(in, source.data() + source.size(), out,
+                                                       target.data() + room, flags);
     return {result, static_cast<std::size_t>(in - source.data()), std::string(target.data(), out)};
 }
 
@@ -44,7 +45,8 @@ Utf8To16Outcome RunUtf8To16(const std::string& source, ConversionFlags flags, st
     std::vector<char16_t> target(room + 1);
     const char* in = source.data();
     char16_t* out = target.data();
-    const ConversionResult result = ConvertUTF8toUTF16(in, source.data() + source.size(), out, target.data() + room, flags);
+    const ConversionResult result = ConvertUTF8toUTF16(in, source.data() + source.size(), out,
+                                                       target.data() + room, flags);
     return {result, static_cast<std::size_t>(in - source.data()), std::u16string(target.data(), out)};
 }
 
@@ -61,17 +63,22 @@ TEST(UtfConversion, Utf16ToUtf8FollowsTheTableOfCases)
 {
     const Utf16To8Case cases[] = {
         {"ascii", u"Az", strictConversion, conversionOK, 2, "Az"},
-        {"two and three bytes", u"\u00E9\u20AC", strictConversion, conversionOK, 2, Bytes({0xC3, 0xA9, 0xE2, 0x82, 0xAC})},
-        {"surrogate pair strict", u"\xD83D\xDE00", strictConversion, conversionOK, 2, Bytes({0xF0, 0x9F, 0x98, 0x80})},
-        {"surrogate pair lenient", u"\xD83D\xDE00", lenientConversion, conversionOK, 2, Bytes({0xF0, 0x9F, 0x98, 0x80})},
+        {"two and three bytes", u"\u00E9\u20AC", strictConversion, conversionOK, 2,
+         Bytes({0xC3, 0xA9, 0xE2, 0x82, 0xAC})},
+        {"surrogate pair strict", u"\xD83D\xDE00", strictConversion, conversionOK, 2,
+         Bytes({0xF0, 0x9F, 0x98, 0x80})},
+        {"surrogate pair lenient", u"\xD83D\xDE00", lenientConversion, conversionOK, 2,
+         Bytes({0xF0, 0x9F, 0x98, 0x80})},
         {"highest pair", u"\xDBFF\xDFFF", strictConversion, conversionOK, 2, Bytes({0xF4, 0x8F, 0xBF, 0xBF})},
         {"lone low strict", u"a\xDC00", strictConversion, sourceIllegal, 1, "a"},
         {"lone low lenient", u"a\xDC00", lenientConversion, conversionOK, 2, Bytes({'a', 0xED, 0xB0, 0x80})},
         {"high then letter strict", u"\xD800x", strictConversion, sourceIllegal, 0, ""},
-        {"high then letter lenient", u"\xD800x", lenientConversion, conversionOK, 2, Bytes({0xED, 0xA0, 0x80, 'x'})},
+        {"high then letter lenient", u"\xD800x", lenientConversion, conversionOK, 2,
+         Bytes({0xED, 0xA0, 0x80, 'x'})},
         {"final high strict", u"a\xD83D", strictConversion, sourceExhausted, 1, "a"},
         {"final high lenient", u"a\xD83D", lenientConversion, sourceExhausted, 1, "a"},
-        {"nul is a character", std::u16string(1, u'\0'), strictConversion, conversionOK, 1, std::string(1, '\0')},
+        {"nul is a character", std::u16string(1, u'\0'), strictConversion, conversionOK, 1,
+         std::string(1, '\0')},
     };
     for (const Utf16To8Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +118,8 @@ TEST(UtfConversion, Utf8ToUtf16FollowsTheTableOfCases)
         {"ascii", "Az", strictConversion, conversionOK, 2, u"Az"},
         {"e acute", Bytes({0xC3, 0xA9}), strictConversion, conversionOK, 2, u"\u00E9"},
         {"emoji pair", Bytes({0xF0, 0x9F, 0x98, 0x80}), strictConversion, conversionOK, 4, u"\xD83D\xDE00"},
-        {"highest code point", Bytes({0xF4, 0x8F, 0xBF, 0xBF}), lenientConversion, conversionOK, 4, u"\xDBFF\xDFFF"},
+        {"highest code point", Bytes({0xF4, 0x8F, 0xBF, 0xBF}), lenientConversion, conversionOK, 4,
+         u"\xDBFF\xDFFF"},
         {"overlong zero", Bytes({'a', 0xC0, 0x80}), strictConversion, sourceIllegal, 1, u"a"},
         {"overlong zero lenient", Bytes({'a', 0xC0, 0x80}), lenientConversion, sourceIllegal, 1, u"a"},
         {"above U+10FFFF strict", Bytes({0xF4, 0x90, 0x80, 0x80}), strictConversion, sourceIllegal, 0, u""},
@@ -154,13 +162,24 @@ TEST(UtfConversion, LegalSequencesFollowTheWellFormedTable)
         bool legal;
     };
     const Case cases[] = {
-        {Bytes({0x7F}), true},           {Bytes({0x80}), false},          {Bytes({0xC1, 0xBF}), false},
-        {Bytes({0xC2, 0x80}), true},     {Bytes({0xDF, 0xC0}), false},    {Bytes({0xE0, 0x9F, 0x80}), false},
-        {Bytes({0xE0, 0xA0, 0x80}), true}, {Bytes({0xED, 0x9F, 0xBF}), true}, {Bytes({0xED, 0xA0, 0x80}), false},
-        {Bytes({0xEF, 0xBF, 0xBF}), true}, {Bytes({0xF0, 0x8F, 0x80, 0x80}), false},
-        {Bytes({0xF0, 0x90, 0x80, 0x80}), true}, {Bytes({0xF4, 0x8F, 0xBF, 0xBF}), true},
-        {Bytes({0xF4, 0x90, 0x80, 0x80}), false}, {Bytes({0xF5, 0x80, 0x80, 0x80}), false},
-        {Bytes({0xE1, 0x80}), false},     {Bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), false}, {"", false},
+        {Bytes({0x7F}), true},
+        {Bytes({0x80}), false},
+        {Bytes({0xC1, 0xBF}), false},
+        {Bytes({0xC2, 0x80}), true},
+        {Bytes({0xDF, 0xC0}), false},
+        {Bytes({0xE0, 0x9F, 0x80}), false},
+        {Bytes({0xE0, 0xA0, 0x80}), true},
+        {Bytes({0xED, 0x9F, 0xBF}), true},
+        {Bytes({0xED, 0xA0, 0x80}), false},
+        {Bytes({0xEF, 0xBF, 0xBF}), true},
+        {Bytes({0xF0, 0x8F, 0x80, 0x80}), false},
+        {Bytes({0xF0, 0x90, 0x80, 0x80}), true},
+        {Bytes({0xF4, 0x8F, 0xBF, 0xBF}), true},
+        {Bytes({0xF4, 0x90, 0x80, 0x80}), false},
+        {Bytes({0xF5, 0x80, 0x80, 0x80}), false},
+        {Bytes({0xE1, 0x80}), false},
+        {Bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), false},
+        {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -182,7 +201,8 @@ TEST(UtfConversion, EveryScalarValueRoundTripsStrictly)
         }
         const Utf16To8Outcome encoded = RunUtf16To8(units, strictConversion);
         ASSERT_EQ(encoded.result, conversionOK) << std::hex << static_cast<uint32_t>(cp);
-        ASSERT_TRUE(IsLegalUtf8Sequence(encoded.produced.data(), static_cast<int32_t>(encoded.produced.size())));
+        ASSERT_TRUE(
+            IsLegalUtf8Sequence(encoded.produced.data(), static_cast<int32_t>(encoded.produced.size())));
         const Utf8To16Outcome decoded = RunUtf8To16(encoded.produced, strictConversion);
         ASSERT_EQ(decoded.result, conversionOK) << std::hex << static_cast<uint32_t>(cp);
         ASSERT_EQ(decoded.produced, units) << std::hex << static_cast<uint32_t>(cp);
@@ -236,7 +256,10 @@ TEST(UtfConversion, LenientEncodingKeepsUnpairedSurrogatesAsTheirOwnSequences)
     std::string out;
     EXPECT_EQ(EncodeUtf8Lenient(u"\xD83D\xDE00!", out), conversionOK);
     EXPECT_EQ(out, Bytes({0xF0, 0x9F, 0x98, 0x80, '!'}));
-    EXPECT_EQ(EncodeUtf8Lenient(u"a\xDC00" u"b", out), sourceIllegal);
+    EXPECT_EQ(EncodeUtf8Lenient(u"a\xDC00"
+                                u"b",
+                                out),
+              sourceIllegal);
     EXPECT_EQ(out, Bytes({'a', 0xED, 0xB0, 0x80, 'b'}));
     EXPECT_EQ(EncodeUtf8Lenient(u"a\xD83D", out), sourceExhausted);
     EXPECT_EQ(out, Bytes({'a', 0xED, 0xA0, 0xBD}));

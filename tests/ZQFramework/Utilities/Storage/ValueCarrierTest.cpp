@@ -28,7 +28,10 @@ using ZQTest::ReleaseLog;
 namespace {
 
 // The multi-column list's index text: signed decimal, no leading zeros.
-WString IndexToString(const int& index) { return WString::FromInteger(index); }
+WString IndexToString(const int& index)
+{
+    return WString::FromInteger(index);
+}
 
 using IndexPair = ZQ::LPair<int, int, &IndexToString, ZQ::LTaggableObject>;
 using TextNumberPair = ZQ::LPair<WString, uint32_t, &ZQ::ToString<WString>, ZQ::LTaggableObject>;
@@ -75,7 +78,8 @@ TEST(Pair, StringPairsOrderOrdinallyByFirstThenSecond)
 {
     using TextPair = ZQ::Pair<WString, WString>;
     std::map<TextPair, int, ZQ::StringPairLess> keys;
-    const char16_t* const entries[][2] = {{u"b", u"a"}, {u"a", u"z"}, {u"a", u"c"}, {u"A", u"x"}, {u"a", u"b"}};
+    const char16_t* const entries[][2] = {
+        {u"b", u"a"}, {u"a", u"z"}, {u"a", u"c"}, {u"A", u"x"}, {u"a", u"b"}};
     for (const auto& entry : entries)
         keys[TextPair(entry[0], entry[1])] = 0;
     keys[TextPair(u"a", u"b")] = 1;  // the same key again
@@ -172,7 +176,8 @@ TEST(Holder, TextIsTheBaseTextNamingTheHolderClass)
 TEST(Holder, LastReleaseDestroysTheHeldValue)
 {
     ReleaseLog log;
-    auto holder = ZQ::LHolder<RCPtr<LRecordedProbe>>::Create(RCPtr<LRecordedProbe>(new LRecordedProbe(&log, 9)));
+    auto holder = ZQ::LHolder<RCPtr<LRecordedProbe>>::Create(
+        RCPtr<LRecordedProbe>(new LRecordedProbe(&log, 9)));
     RCPtr<ZQ::LRefCountedObject> second(holder);
     EXPECT_EQ(holder->GetValue()->GetReferenceCount(), 1);
     holder = nullptr;
@@ -348,18 +353,17 @@ TEST(Rect, NormalizeSnapsEdgesToIntegersWithNonNegativeExtents)
         ZQ::RectD in;
         ZQ::RectD out;
     } cases[] = {
-        {{10.5, 0, -3, 2.25}, {7, 0, 3, 2}},
-        {{-0.5, -1.0, 1.0, 1.0}, {-1, -1, 1, 1}},
-        {{0.2, 0.7, 0.6, 0.1}, {0, 0, 0, 0}},
-        {{3, 4, 5, 6}, {3, 4, 5, 6}},
+        {{10.5, 0, -3, 2.25}, {7, 0, 3, 2}},           {{-0.5, -1.0, 1.0, 1.0}, {-1, -1, 1, 1}},
+        {{0.2, 0.7, 0.6, 0.1}, {0, 0, 0, 0}},          {{3, 4, 5, 6}, {3, 4, 5, 6}},
         {{2.9999999999999996, 0, 1, 1}, {3, 0, 1, 1}},  // within one epsilon below an integer
         {{5, 5, -7.5, -2.5}, {-3, 2, 8, 3}},
     };
     for (const auto& c : cases) {
         ZQ::RectD rect = c.in;
         rect.Normalize();
-        EXPECT_EQ(rect, c.out) << c.in.x << "," << c.in.y << "," << c.in.width << "," << c.in.height << " gave "
-                               << rect.x << "," << rect.y << "," << rect.width << "," << rect.height;
+        EXPECT_EQ(rect, c.out) << c.in.x << "," << c.in.y << "," << c.in.width << "," << c.in.height
+                               << " gave " << rect.x << "," << rect.y << "," << rect.width << ","
+                               << rect.height;
     }
     const ZQ::RectL plain{1, 2, 3, 4};
     EXPECT_EQ(plain.width, 3);

@@ -34,7 +34,10 @@ Bytes Form(uint32_t numbering, uint32_t type, const Bytes& payload = {})
     return FormWithTotal(static_cast<uint32_t>(12 + payload.size()), numbering, type, payload);
 }
 
-std::string Utf8(const ZQ::WString& text) { return text.ToUtf8().GetString(); }
+std::string Utf8(const ZQ::WString& text)
+{
+    return text.ToUtf8().GetString();
+}
 
 struct ByteFormCase {
     const char* name;
@@ -66,7 +69,8 @@ const ByteFormCase kByteFormCases[] = {
     {"TotalBelowHeader", FormWithTotal(11, 1, 7), E_FAIL, ZQ::Variant::kUInt32, "99 (0x00000063)"},
     {"TotalZero", FormWithTotal(0, 1, 0), E_FAIL, ZQ::Variant::kUInt32, "99 (0x00000063)"},
     {"TotalPastLength", FormWithTotal(16, 1, 7, {1, 0, 0}), E_FAIL, ZQ::Variant::kUInt32, "99 (0x00000063)"},
-    {"TotalHuge", FormWithTotal(0xFFFFFFFFu, 1, 14, {1, 2, 3}), E_FAIL, ZQ::Variant::kUInt32, "99 (0x00000063)"},
+    {"TotalHuge", FormWithTotal(0xFFFFFFFFu, 1, 14, {1, 2, 3}), E_FAIL, ZQ::Variant::kUInt32,
+     "99 (0x00000063)"},
     {"ShorterThanHeader", Bytes{12, 0, 0, 0, 1, 0, 0, 0}, E_FAIL, ZQ::Variant::kUInt32, "99 (0x00000063)"},
 };
 

@@ -13,7 +13,10 @@
 
 namespace {
 
-std::string Utf8(const ZQ::WString& text) { return text.ToUtf8().GetString(); }
+std::string Utf8(const ZQ::WString& text)
+{
+    return text.ToUtf8().GetString();
+}
 
 struct GetterCase {
     const char* name;
@@ -36,20 +39,22 @@ const uint8_t kShortBytes[] = {0xFF, 0x01};
 const GetterCase kGetterCases[] = {
     {"Empty", [](ZQ::Variant&) {}, false, 0, 0, 0, 0, 0, 0, 0, 0, 0.0},
     {"BoolTrue", [](ZQ::Variant& v) { v.SetBool(true); }, true, 1, 1, 1, 1, 1, 1, 1, 1, 1.0},
-    {"SignedByteMinusOne", [](ZQ::Variant& v) { v.SetInt8(-1); }, true, 0xFF, -1, -1, 255, -1, 0xFFFFFFFFu, -1,
-     0xFFFFFFFFFFFFFFFFull, -1.0},
-    {"UnsignedByte200", [](ZQ::Variant& v) { v.SetUInt8(200); }, true, 200, -56, 200, 200, 200, 200, 200, 200, 200.0},
+    {"SignedByteMinusOne", [](ZQ::Variant& v) { v.SetInt8(-1); }, true, 0xFF, -1, -1, 255, -1, 0xFFFFFFFFu,
+     -1, 0xFFFFFFFFFFFFFFFFull, -1.0},
+    {"UnsignedByte200", [](ZQ::Variant& v) { v.SetUInt8(200); }, true, 200, -56, 200, 200, 200, 200, 200, 200,
+     200.0},
     {"SignedWordMinus300", [](ZQ::Variant& v) { v.SetInt16(-300); }, true, 0xD4, -44, -300, 0xFED4, -300,
      0xFFFFFED4u, -300, 0xFFFFFFFFFFFFFED4ull, -300.0},
     {"Unsigned32Seven", [](ZQ::Variant& v) { v.SetUInt32(7); }, true, 7, 7, 7, 7, 7, 7, 7, 7, 7.0},
-    {"Unsigned32Max", [](ZQ::Variant& v) { v.SetUInt32(0xFFFFFFFFu); }, true, 0xFF, -1, -1, 0xFFFF, -1, 0xFFFFFFFFu,
-     0xFFFFFFFFll, 0xFFFFFFFFull, 4294967295.0},
-    {"Signed64MinusFive", [](ZQ::Variant& v) { v.SetInt64(-5); }, true, 0xFB, -5, -5, 0xFFFB, -5, 0xFFFFFFFBu, -5,
-     0xFFFFFFFFFFFFFFFBull, -5.0},
+    {"Unsigned32Max", [](ZQ::Variant& v) { v.SetUInt32(0xFFFFFFFFu); }, true, 0xFF, -1, -1, 0xFFFF, -1,
+     0xFFFFFFFFu, 0xFFFFFFFFll, 0xFFFFFFFFull, 4294967295.0},
+    {"Signed64MinusFive", [](ZQ::Variant& v) { v.SetInt64(-5); }, true, 0xFB, -5, -5, 0xFFFB, -5, 0xFFFFFFFBu,
+     -5, 0xFFFFFFFFFFFFFFFBull, -5.0},
     {"DoubleTwoAndHalf", [](ZQ::Variant& v) { v.SetDouble(2.5); }, true, 3, 3, 3, 3, 3, 3, 3, 3, 2.5},
     {"DoubleMinusTwoAndHalf", [](ZQ::Variant& v) { v.SetDouble(-2.5); }, true, 0xFD, -3, -3, 0xFFFD, -3,
      0xFFFFFFFDu, -3, 0xFFFFFFFFFFFFFFFDull, -2.5},
-    {"Double300", [](ZQ::Variant& v) { v.SetDouble(300.0); }, true, 44, 44, 300, 300, 300, 300, 300, 300, 300.0},
+    {"Double300", [](ZQ::Variant& v) { v.SetDouble(300.0); }, true, 44, 44, 300, 300, 300, 300, 300, 300,
+     300.0},
     // Out of the 32-bit range: the x86 "integer indefinite" value, cut to each width.
     {"DoubleThreeE10", [](ZQ::Variant& v) { v.SetDouble(3.0e10); }, true, 0, 0, 0, 0,
      std::numeric_limits<int32_t>::min(), static_cast<uint32_t>(30000000000ll), 30000000000ll, 30000000000ull,
@@ -58,17 +63,19 @@ const GetterCase kGetterCases[] = {
      std::numeric_limits<int32_t>::min(), 0, std::numeric_limits<int64_t>::min(), 0x8000000000000000ull,
      std::nan("")},
     {"DoubleHuge", [](ZQ::Variant& v) { v.SetDouble(1.0e30); }, true, 0, 0, 0, 0,
-     std::numeric_limits<int32_t>::min(), 0, std::numeric_limits<int64_t>::min(), 0x8000000000000000ull, 1.0e30},
+     std::numeric_limits<int32_t>::min(), 0, std::numeric_limits<int64_t>::min(), 0x8000000000000000ull,
+     1.0e30},
     {"FloatOneAndHalf", [](ZQ::Variant& v) { v.SetFloat(1.5f); }, true, 2, 2, 2, 2, 2, 2, 2, 2, 1.5},
-    {"BlobReadsLeadingBytes", [](ZQ::Variant& v) { v.SetBlob(kBytes, sizeof kBytes); }, true, 0x01, 0x01, 0x0201,
-     0x0201, 0x04030201, 0x04030201u, 0x0807060504030201ll, 0x0807060504030201ull,
+    {"BlobReadsLeadingBytes", [](ZQ::Variant& v) { v.SetBlob(kBytes, sizeof kBytes); }, true, 0x01, 0x01,
+     0x0201, 0x0201, 0x04030201, 0x04030201u, 0x0807060504030201ll, 0x0807060504030201ull,
      static_cast<double>(0x0807060504030201ll)},
     // Shorter than the getter: only the stored bytes, widened with zeros.
-    {"ShortBlobZeroExtends", [](ZQ::Variant& v) { v.SetBlob(kShortBytes, sizeof kShortBytes); }, true, 0xFF, -1,
-     0x01FF, 0x01FF, 0x01FF, 0x01FF, 0x01FF, 0x01FF, 511.0},
-    {"ExternalData", [](ZQ::Variant& v) { v.SetExternalData(kShortBytes, 1); }, true, 0xFF, -1, 0xFF, 0xFF, 0xFF,
-     0xFF, 0xFF, 0xFF, 255.0},
-    {"PlainStringGivesByteLength", [](ZQ::Variant& v) { v.SetText("abc"); }, true, 3, 3, 3, 3, 3, 3, 3, 3, 3.0},
+    {"ShortBlobZeroExtends", [](ZQ::Variant& v) { v.SetBlob(kShortBytes, sizeof kShortBytes); }, true, 0xFF,
+     -1, 0x01FF, 0x01FF, 0x01FF, 0x01FF, 0x01FF, 0x01FF, 511.0},
+    {"ExternalData", [](ZQ::Variant& v) { v.SetExternalData(kShortBytes, 1); }, true, 0xFF, -1, 0xFF, 0xFF,
+     0xFF, 0xFF, 0xFF, 0xFF, 255.0},
+    {"PlainStringGivesByteLength", [](ZQ::Variant& v) { v.SetText("abc"); }, true, 3, 3, 3, 3, 3, 3, 3, 3,
+     3.0},
     {"EmptyPlainString", [](ZQ::Variant& v) { v.SetText(""); }, false, 0, 0, 0, 0, 0, 0, 0, 0, 0.0},
 };
 
@@ -209,8 +216,8 @@ TEST(VariantEx, StringsAreParsedAsText)
         {"1", false, 1, 1, 1, 1.0},
         {"yes", false, 0, 0, 0, 0.0},
         {"  -42", false, -42, -42, static_cast<uint32_t>(-42), -42.0},
-        {"5000000000", false, std::numeric_limits<int32_t>::max(), 5000000000ll, static_cast<uint32_t>(5000000000ll),
-         5.0e9},
+        {"5000000000", false, std::numeric_limits<int32_t>::max(), 5000000000ll,
+         static_cast<uint32_t>(5000000000ll), 5.0e9},
         {"2.75", false, 2, 2, 2, 2.75},
         {"", false, 0, 0, 0, 0.0},
     };
@@ -256,7 +263,14 @@ const TextCase kTextCases[] = {
     {"Double", [](ZQ::VariantEx& v) { v.SetDouble(-1.25); }, "-1.250000"},
     {"Int64", [](ZQ::VariantEx& v) { v.SetInt64(-5); }, "-5 (0xFFFFFFFFFFFFFFFB)"},
     {"UInt64", [](ZQ::VariantEx& v) { v.SetUInt64(255); }, "FF"},
-    {"String", [](ZQ::VariantEx& v) { v.SetString(ZQ::NString("na\xC3\xAF" "ve")); }, "na\xC3\xAF" "ve"},
+    {"String",
+     [](ZQ::VariantEx& v) {
+         v.SetString(
+             ZQ::NString("na\xC3\xAF"
+                         "ve"));
+     },
+     "na\xC3\xAF"
+     "ve"},
     {"EmptyString", [](ZQ::VariantEx& v) { v.SetString(ZQ::NString("")); }, ""},
     {"EmptyArray", [](ZQ::VariantEx& v) { v.SetArray({}); }, "<empty array>"},
 };
