@@ -497,6 +497,18 @@ TEST_F(SettingsManager, FileInAFolderThatIsARegularFileFailsToSaveUntilTheFolder
     EXPECT_EQ(mManager->CloseFile(handle, true), 0);  // clean now: nothing to write
 }
 
+TEST_F(SettingsManager, CloseWithSaveThatFailsGivesMinusOneAndClosesAllTheSame)
+{
+    ScratchFolder::Write(PathOf("Settings"), "");
+    IniFileHandle handle = nullptr;
+    ASSERT_EQ(
+        mManager->OpenFile(W(PathOf("Settings") + "/UserSettings.ini"), W("1_0_0"), W(kProduct), handle), 0);
+    ASSERT_EQ(mManager->SetInteger(handle, W("CurrentSkinIndex"), 2), 0);
+    EXPECT_EQ(mManager->CloseFile(handle, true), -1);
+    EXPECT_EQ(mManager->SaveFile(handle), -3);
+    EXPECT_EQ(mFolder.Listing(), "Settings\n");
+}
+
 class CapturedLog : public ZQ::IDebugOutputSink {
 public:
     void Output(std::string_view text) override
