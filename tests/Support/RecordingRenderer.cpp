@@ -324,7 +324,7 @@ ZQRESULT LRecordingRenderer::SetClipRect(const ZQ::RectD& clip)
     // A surface keeps its clip in its own coordinates: the rectangle through the current origin.
     if (LRecordingRenderContextInfo* target = CurrentTarget()) {
         const ZQ::RenderState& state = target->GetState();
-        target->targetClip = {clip.x + state.originX, clip.y + state.originY, clip.width, clip.height};
+        target->SetTargetClip({clip.x + state.originX, clip.y + state.originY, clip.width, clip.height});
     }
     return result;
 }
@@ -334,7 +334,7 @@ ZQRESULT LRecordingRenderer::Translate(const ZQ::PointD& delta)
     Record("Translate", RecordedPoint(delta));
     const ZQRESULT result = LRenderer::Translate(delta);
     if (LRecordingRenderContextInfo* target = CurrentTarget())
-        target->targetOrigin = {target->GetState().originX, target->GetState().originY};
+        target->SetTargetOrigin({target->GetState().originX, target->GetState().originY});
     return result;
 }
 

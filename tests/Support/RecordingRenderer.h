@@ -27,9 +27,15 @@ public:
 
     void GetMaxSurfaceSize(int32_t& width, int32_t& height) const override;
 
-    ZQ::RectD targetClip{ZQ::RenderState::kUnboundedClipPosition, ZQ::RenderState::kUnboundedClipPosition,
-                         ZQ::RenderState::kUnboundedClipExtent, ZQ::RenderState::kUnboundedClipExtent};
-    ZQ::PointD targetOrigin{};
+    const ZQ::RectD& GetTargetClip() const { return mTargetClip; }
+    const ZQ::PointD& GetTargetOrigin() const { return mTargetOrigin; }
+    void SetTargetClip(const ZQ::RectD& clip) { mTargetClip = clip; }
+    void SetTargetOrigin(const ZQ::PointD& origin) { mTargetOrigin = origin; }
+
+private:
+    ZQ::RectD mTargetClip{ZQ::RenderState::kUnboundedClipPosition, ZQ::RenderState::kUnboundedClipPosition,
+                          ZQ::RenderState::kUnboundedClipExtent, ZQ::RenderState::kUnboundedClipExtent};
+    ZQ::PointD mTargetOrigin{};
 };
 
 class LRecordingRenderer : public ZQ::LRenderer {

@@ -56,7 +56,7 @@ TEST_F(PaintScope, AThrowingDrawLeavesNoActiveContextAndTheStackAtItsDepth)
     EXPECT_EQ(mRenderer->GetActiveContextCount(), 0u);
     EXPECT_EQ(mContext->GetSavedStates().size(), 1u);
     EXPECT_EQ(mContext->GetState(), before);
-    EXPECT_EQ(Target(mContext).targetOrigin, (PointD{3, 3}));
+    EXPECT_EQ(Target(mContext).GetTargetOrigin(), (PointD{3, 3}));
 
     // The next paint of that context works.
     mRenderer->ClearCalls();

@@ -165,8 +165,9 @@ TEST_P(PushClipRectTable, MovesTheOriginAndClipsAsTheCaseSays)
     const RenderState& state = mContext->GetState();
     EXPECT_EQ((PointD{state.originX, state.originY}), c.originAfter);
     EXPECT_EQ(state.clip, c.storedClipAfter) << RecordedRect(state.clip);
-    EXPECT_EQ(Target(mContext).targetOrigin, c.originAfter);
-    EXPECT_EQ(Target(mContext).targetClip, c.targetClipAfter) << RecordedRect(Target(mContext).targetClip);
+    EXPECT_EQ(Target(mContext).GetTargetOrigin(), c.originAfter);
+    EXPECT_EQ(Target(mContext).GetTargetClip(), c.targetClipAfter)
+        << RecordedRect(Target(mContext).GetTargetClip());
     EXPECT_EQ(mContext->GetSavedStates().size(), 1u);
 }
 
@@ -221,6 +222,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, PushClipRectTable,
                                                             {40, 40},
                                                             {0, 0, 10, 10},
                                                             {40, 40, 10, 10}},
+                                           PushClipRectCase{"AWholeEdgeBeyondTwoToThe52StaysExact",
+                                                            {0, 0},
+                                                            kUnbounded,
+                                                            {0, 0, 5, 5},
+                                                            {0, 0, 4600000000000000.0, 1},
+                                                            false,
+                                                            "(0,0,4.6e+15,1)",
+                                                            {0, 0},
+                                                            {0, 0, 4600000000000000.0, 1},
+                                                            {0, 0, 4600000000000000.0, 1}},
                                            PushClipRectCase{"RelativeWithoutOverlapLeavesAnEmptyClip",
                                                             {0, 0},
                                                             kUnbounded,
@@ -260,7 +271,7 @@ TEST_F(RenderContexts, PushClipOffsetRoundsHalfAwayFromZeroAndKeepsTheClipOnTheS
     const RenderState& state = mContext->GetState();
     EXPECT_EQ((PointD{state.originX, state.originY}), (PointD{3, -3}));
     EXPECT_EQ(state.clip, (RectD{-3, 3, 40, 30}));
-    EXPECT_EQ(Target(mContext).targetClip, (RectD{0, 0, 40, 30}));
+    EXPECT_EQ(Target(mContext).GetTargetClip(), (RectD{0, 0, 40, 30}));
 
     mRenderer->PushClipOffset({-0.5, 0.49});
     EXPECT_EQ(mRenderer->CallsNamed("Translate")[1].args, "(-1,0)");
@@ -276,8 +287,8 @@ TEST_F(RenderContexts, PopClipRestoresEveryFieldAndTheTargetsClipAndTransform)
     mRenderer->PushClipRect({0, 0, 10, 10}, {0, 0, 10, 10}, first, true);
     mContext->GetState().multiplier = 0.5f;
     const RenderState before = mContext->GetState();
-    const RectD targetClipBefore = Target(mContext).targetClip;
-    const PointD targetOriginBefore = Target(mContext).targetOrigin;
+    const RectD targetClipBefore = Target(mContext).GetTargetClip();
+    const PointD targetOriginBefore = Target(mContext).GetTargetOrigin();
     const size_t depth = mContext->GetSavedStates().size();
 
     mRenderer->PushClipRect({5, 6, 20, 20}, {0, 0, 8, 8}, LStencil::Create(4, 4), false);
@@ -290,8 +301,8 @@ TEST_F(RenderContexts, PopClipRestoresEveryFieldAndTheTargetsClipAndTransform)
     EXPECT_EQ(mContext->GetState().multiplier, 0.5f);
     EXPECT_TRUE(mContext->GetState().stencilSet);
     EXPECT_EQ(mContext->GetState().stencil, first);
-    EXPECT_EQ(Target(mContext).targetClip, targetClipBefore);
-    EXPECT_EQ(Target(mContext).targetOrigin, targetOriginBefore);
+    EXPECT_EQ(Target(mContext).GetTargetClip(), targetClipBefore);
+    EXPECT_EQ(Target(mContext).GetTargetOrigin(), targetOriginBefore);
     EXPECT_EQ(mContext->GetSavedStates().size(), depth);
 }
 
