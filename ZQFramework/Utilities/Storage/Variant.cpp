@@ -311,12 +311,7 @@ uint64_t Variant::ReadLeadingBytes(uint32_t width) const
 {
     if (!mData)
         return 0;
-    const uint32_t count = width < mSize ? width : mSize;
-    const auto* bytes = static_cast<const uint8_t*>(mData);
-    uint64_t bits = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    return bits;
+    return Platform::Bytes::ByteReader(std::span(static_cast<const uint8_t*>(mData), mSize)).UIntUpTo(width);
 }
 
 // The integer value of an integer or Boolean kind, widened to 64 bits (signed kinds with their sign).

@@ -164,12 +164,7 @@ double VariantEx::GetDouble() const
 
 WString VariantEx::ToString(int32_t level) const
 {
-    const uint64_t bits = [this] {
-        uint64_t value = 0;
-        for (uint32_t i = 0; i < 8; ++i)
-            value |= static_cast<uint64_t>(mPayload[i]) << (8 * i);
-        return value;
-    }();
+    const uint64_t bits = PayloadBits();
     switch (mType) {
     case kEmpty:
         return WString(u"<empty>");
