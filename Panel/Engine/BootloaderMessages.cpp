@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Panel/Engine/LittleEndian.h"
+#include "Platform/Bytes/ByteReader.h"
 #include "ZQFramework/Utilities/Storage/StringT.h"
 
 namespace {
@@ -271,9 +272,8 @@ ZQRESULT ParseQueryReplyWords(std::span<const unsigned char> message, uint32_t& 
     ZQ::Array<unsigned char> body;
     if (!DecodeQueryReply(message, body))
         return E_FAIL;
-    wordA = ReadU32LE(BytesOf(body), 0);
-    wordB = ReadU32LE(BytesOf(body), 16);
-    return S_OK;
+    Platform::Bytes::ByteReader reader(BytesOf(body));
+    return reader.U32(wordA) && reader.Seek(16) && reader.U32(wordB) ? S_OK : E_FAIL;
 }
 
 ZQRESULT ParseQueryReplyVersion(std::span<const unsigned char> message, FirmwareVersion& version)
@@ -311,21 +311,24 @@ ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> MakeBootloaderReply(std::span<
     if (body.size() < kBodyArgumentsOffset)
         return nullptr;
     const uint32_t code = body[kBodyCodeOffset];
+    // A short reply's arguments read as the bytes present, the missing ones as zero.
+    Platform::Bytes::ByteReader arguments = Platform::Bytes::ByteReader(body).From(kBodyArgumentsOffset);
     ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply;
     switch (code) {
     case kReplyValue:
     case kReplyOtherValue:
         reply = LProtoBootloaderMidiMessagePayloadData::Create(code, 0, 0);
-        reply->GetValue().SetUInt32(ReadU32LE(body, kBodyArgumentsOffset));
+        reply->GetValue().SetUInt32(static_cast<uint32_t>(arguments.UIntUpTo(4)));
         break;
-    case kReplyRegionSelected:
-        reply = LProtoBootloaderMidiMessagePayloadData::Create(code, ReadU32LE(body, kBodyArgumentsOffset),
-                                                               0);
-        reply->GetValue().SetUInt32(ReadU32LE(body, kBodyArgumentsOffset + 4));
+    case kReplyRegionSelected: {
+        const auto word = static_cast<uint32_t>(arguments.UIntUpTo(4));
+        reply = LProtoBootloaderMidiMessagePayloadData::Create(code, word, 0);
+        reply->GetValue().SetUInt32(static_cast<uint32_t>(arguments.UIntUpTo(4)));
         break;
+    }
     case kReplyRegionCount:
         reply = LProtoBootloaderMidiMessagePayloadData::Create(code, 0, 0);
-        reply->GetValue().SetUInt8(body.size() > kBodyArgumentsOffset ? body[kBodyArgumentsOffset] : 0);
+        reply->GetValue().SetUInt8(static_cast<uint8_t>(arguments.UIntUpTo(1)));
         break;
     default:
         break;

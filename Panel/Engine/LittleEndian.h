@@ -1,21 +1,9 @@
-// Bounded little-endian reads of outside bytes, and the matching writes.
+// Little-endian writes of the messages and images the engine builds; reads go through Platform::Bytes::ByteReader.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
-
-// The u32 at offset; every byte that lies past the end of the bytes reads as 0, so a short
-// reply or a damaged image can never make a read leave its buffer.
-inline uint32_t ReadU32LE(std::span<const unsigned char> bytes, uint64_t offset)
-{
-    uint32_t value = 0;
-    for (uint64_t k = 0; k < 4; ++k) {
-        if (offset < bytes.size() && k < bytes.size() - offset)
-            value |= static_cast<uint32_t>(bytes[static_cast<size_t>(offset + k)]) << (8 * k);
-    }
-    return value;
-}
 
 inline void WriteU32LE(unsigned char* out, uint32_t value)
 {

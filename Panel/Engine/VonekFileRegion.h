@@ -5,6 +5,7 @@
 
 #include "Panel/Engine/FirmwareImage.h"
 #include "Panel/Engine/VonekFileSection.h"
+#include "Platform/Bytes/ByteReader.h"
 #include "ZQFramework/Utilities/Storage/Array.h"
 
 struct VonekFileRegion {
@@ -22,8 +23,7 @@ private:
     // Only regions of a validated image exist, so their 68 header bytes are in range.
     uint32_t Field(uint32_t offset) const
     {
-        const unsigned char* p = header + offset;
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        uint32_t value = 0;
+        return Platform::Bytes::ByteReader({header, kRegionHeaderBytes}).From(offset).U32(value) ? value : 0;
     }
 };

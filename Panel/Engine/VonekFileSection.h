@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Panel/Engine/FirmwareImage.h"
+#include "Platform/Bytes/ByteReader.h"
 
 struct VonekFileSection {
     const unsigned char* descriptor = nullptr;
@@ -18,8 +19,9 @@ private:
     // Only sections of a validated image exist, so their 16 descriptor bytes are in range.
     uint32_t Field(uint32_t offset) const
     {
-        const unsigned char* p = descriptor + offset;
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        uint32_t value = 0;
+        return Platform::Bytes::ByteReader({descriptor, kSectionDescriptorBytes}).From(offset).U32(value)
+                   ? value
+                   : 0;
     }
 };

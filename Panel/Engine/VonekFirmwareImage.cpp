@@ -4,26 +4,67 @@
 #include <algorithm>
 
 #include "Panel/Engine/Crc32.h"
-#include "Panel/Engine/LittleEndian.h"
+#include "Platform/Bytes/ByteReader.h"
 
 namespace {
 
+using Platform::Bytes::ByteReader;
+
 // All sizes in 64 bits: every field is a 32-bit value from outside, and sums of them must not wrap.
 struct RegionView {
-    uint64_t start;
-    uint64_t size;
-    uint64_t sectionCount;
+    uint64_t start = 0;
+    uint32_t magic = 0;
+    uint32_t index = 0;
+    uint64_t size = 0;
+    uint64_t sectionCount = 0;
 };
 
-RegionView ReadRegion(std::span<const unsigned char> image, uint64_t start)
+struct SectionView {
+    uint64_t dataOffset = 0;
+    uint64_t length = 0;
+    uint32_t crc = 0;
+};
+
+// The u32 field at offset; false, value untouched, when the image ends before the field does.
+bool ReadField(const ByteReader& image, uint64_t offset, uint32_t& value)
 {
-    return {start, ReadU32LE(image, start + kRegionSizeOffset),
-            ReadU32LE(image, start + kRegionSectionCountOffset)};
+    return image.From(offset).U32(value);
+}
+
+// The header fields of the region at start; false when one of them lies past the end.
+bool ReadRegion(const ByteReader& image, uint64_t start, RegionView& region)
+{
+    uint32_t size = 0;
+    uint32_t sectionCount = 0;
+    region.start = start;
+    if (!ReadField(image, start + kRegionMagicOffset, region.magic) ||
+        !ReadField(image, start + kRegionIndexOffset, region.index) ||
+        !ReadField(image, start + kRegionSizeOffset, size) ||
+        !ReadField(image, start + kRegionSectionCountOffset, sectionCount))
+        return false;
+    region.size = size;
+    region.sectionCount = sectionCount;
+    return true;
 }
 
 uint64_t DescriptorStart(const RegionView& region, uint64_t section)
 {
     return region.start + kRegionHeaderBytes + kSectionDescriptorBytes * section;
+}
+
+// The descriptor fields of one section; false when one of them lies past the end.
+bool ReadSection(const ByteReader& image, const RegionView& region, uint64_t section, SectionView& view)
+{
+    const uint64_t descriptor = DescriptorStart(region, section);
+    uint32_t dataOffset = 0;
+    uint32_t length = 0;
+    if (!ReadField(image, descriptor + kSectionDataOffsetOffset, dataOffset) ||
+        !ReadField(image, descriptor + kSectionLengthOffset, length) ||
+        !ReadField(image, descriptor + kSectionCrcOffset, view.crc))
+        return false;
+    view.dataOffset = dataOffset;
+    view.length = length;
+    return true;
 }
 
 }  // namespace
@@ -34,10 +75,9 @@ bool VonekFirmwareImage::Validate(std::span<const unsigned char> image)
     ImageFault fault = CheckStructure(image);
     if (fault == ImageFault::kNone)
         fault = CheckSections(image);
-    if (fault != ImageFault::kNone)
-        return false;
-    Load(image);
-    return true;
+    if (fault == ImageFault::kNone)
+        fault = Load(image);
+    return fault == ImageFault::kNone;
 }
 
 ImageFault VonekFirmwareImage::Fail(ImageFault fault, uint32_t region)
@@ -49,6 +89,7 @@ ImageFault VonekFirmwareImage::Fail(ImageFault fault, uint32_t region)
 
 ImageFault VonekFirmwareImage::CheckStructure(std::span<const unsigned char> image)
 {
+    const ByteReader reader(image);
     const uint64_t imageSize = image.size();
     if (imageSize == 0)
         return Fail(ImageFault::kEmpty, 0);
@@ -58,22 +99,22 @@ ImageFault VonekFirmwareImage::CheckStructure(std::span<const unsigned char> ima
         if (position >= kMaxImageRegions)
             return Fail(ImageFault::kTooManyRegions, position);
         const uint64_t remaining = imageSize - start;
-        if (remaining < kRegionHeaderBytes)
+        RegionView region;
+        if (remaining < kRegionHeaderBytes || !ReadRegion(reader, start, region))
             return Fail(ImageFault::kShortRegionHeader, position);
-        if (ReadU32LE(image, start + kRegionMagicOffset) != kRegionMagic)
+        if (region.magic != kRegionMagic)
             return Fail(ImageFault::kBadMagic, position);
-        if (ReadU32LE(image, start + kRegionIndexOffset) != position)
+        if (region.index != position)
             return Fail(ImageFault::kRegionIndexMismatch, position);
-        const RegionView region = ReadRegion(image, start);
         if (region.size > remaining)
             return Fail(ImageFault::kRegionPastEnd, position);
         if (region.size < kRegionHeaderBytes + kSectionDescriptorBytes * region.sectionCount)
             return Fail(ImageFault::kRegionTooSmall, position);
         for (uint64_t section = 0; section < region.sectionCount; ++section) {
-            const uint64_t descriptor = DescriptorStart(region, section);
-            const uint64_t dataOffset = ReadU32LE(image, descriptor + kSectionDataOffsetOffset);
-            const uint64_t length = ReadU32LE(image, descriptor + kSectionLengthOffset);
-            if (start + dataOffset + length > imageSize)
+            SectionView view;
+            if (!ReadSection(reader, region, section, view))
+                return Fail(ImageFault::kRegionTooSmall, position);
+            if (start + view.dataOffset + view.length > imageSize)
                 return Fail(ImageFault::kSectionDataPastEnd, position);
         }
         start += region.size;
@@ -84,16 +125,21 @@ ImageFault VonekFirmwareImage::CheckStructure(std::span<const unsigned char> ima
 
 ImageFault VonekFirmwareImage::CheckSections(std::span<const unsigned char> image)
 {
+    const ByteReader reader(image);
     uint64_t start = 0;
     uint32_t position = 0;
     while (start < image.size()) {
-        const RegionView region = ReadRegion(image, start);
+        RegionView region;
+        if (!ReadRegion(reader, start, region))
+            return Fail(ImageFault::kShortRegionHeader, position);
         for (uint64_t section = 0; section < region.sectionCount; ++section) {
-            const uint64_t descriptor = DescriptorStart(region, section);
-            const uint64_t dataStart = start + ReadU32LE(image, descriptor + kSectionDataOffsetOffset);
-            const uint64_t length = ReadU32LE(image, descriptor + kSectionLengthOffset);
-            const uint32_t expected = ReadU32LE(image, descriptor + kSectionCrcOffset);
-            if (Crc32(image.subspan(static_cast<size_t>(dataStart), static_cast<size_t>(length))) != expected)
+            SectionView view;
+            std::span<const uint8_t> data;
+            if (!ReadSection(reader, region, section, view))
+                return Fail(ImageFault::kRegionTooSmall, position);
+            if (!reader.From(start + view.dataOffset).Take(static_cast<size_t>(view.length), data))
+                return Fail(ImageFault::kSectionDataPastEnd, position);
+            if (Crc32(data) != view.crc)
                 return Fail(ImageFault::kSectionCrcMismatch, position);
         }
         start += region.size;
@@ -102,23 +148,37 @@ ImageFault VonekFirmwareImage::CheckSections(std::span<const unsigned char> imag
     return ImageFault::kNone;
 }
 
-void VonekFirmwareImage::Load(std::span<const unsigned char> image)
+ImageFault VonekFirmwareImage::Load(std::span<const unsigned char> image)
 {
+    // Both checks passed over these bytes, so no read below is refused; if one were, the image
+    // would still be refused whole rather than half loaded.
+    const ByteReader reader(image);
     uint64_t start = 0;
+    uint32_t position = 0;
     while (start < image.size()) {
-        const RegionView region = ReadRegion(image, start);
+        RegionView region;
+        if (!ReadRegion(reader, start, region)) {
+            (void)mRegions.Clear();
+            return Fail(ImageFault::kShortRegionHeader, position);
+        }
         VonekFileRegion loaded;
         loaded.header = image.data() + start;
         for (uint64_t section = 0; section < region.sectionCount; ++section) {
-            const uint64_t descriptor = DescriptorStart(region, section);
+            SectionView view;
+            if (!ReadSection(reader, region, section, view)) {
+                (void)mRegions.Clear();
+                return Fail(ImageFault::kRegionTooSmall, position);
+            }
             VonekFileSection entry;
-            entry.descriptor = image.data() + descriptor;
-            entry.data = image.data() + start + ReadU32LE(image, descriptor + kSectionDataOffsetOffset);
+            entry.descriptor = image.data() + DescriptorStart(region, section);
+            entry.data = image.data() + start + view.dataOffset;
             (void)loaded.sections.AddItem(entry);
         }
         (void)mRegions.AddItem(loaded);
         start += region.size;
+        ++position;
     }
+    return ImageFault::kNone;
 }
 
 ZQRESULT VonekFirmwareImage::FindRegion(uint32_t deviceWord, uint32_t regionIndex,

@@ -37,7 +37,8 @@ private:
     ImageFault CheckStructure(std::span<const unsigned char> image);
     // The CRC-32 of every section; only after the structure has passed.
     ImageFault CheckSections(std::span<const unsigned char> image);
-    void Load(std::span<const unsigned char> image);
+    // The regions and sections of a checked image; a refusal empties the list.
+    ImageFault Load(std::span<const unsigned char> image);
     ImageFault Fail(ImageFault fault, uint32_t region);
 
     ZQ::Array<VonekFileRegion> mRegions;

@@ -1,6 +1,8 @@
 // The MIDI backend over the ALSA sequencer, for real hardware.
 #include "Platform/Midi/AlsaSequencer.h"
 
+#include "Platform/Diagnostics/Diagnostics.h"
+
 #include <alsa/asoundlib.h>
 
 #include <fcntl.h>
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -91,14 +92,16 @@ public:
                                                   SND_SEQ_PORT_CAP_SUBS_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
                                               SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
         if (mOwnPort < 0) {
-            std::fprintf(stderr, "midi alsa: creating our port failed: %s\n", snd_strerror(mOwnPort));
+            Diagnostics::ReportProblemFormatted("midi alsa: creating our port failed: %s",
+                                                snd_strerror(mOwnPort));
             return false;
         }
         // Port and client exits arrive from the announce port.
         if (const int r = snd_seq_connect_from(mSeq, mOwnPort, SND_SEQ_CLIENT_SYSTEM,
                                                SND_SEQ_PORT_SYSTEM_ANNOUNCE);
             r < 0) {
-            std::fprintf(stderr, "midi alsa: subscribing to announcements failed: %s\n", snd_strerror(r));
+            Diagnostics::ReportProblemFormatted("midi alsa: subscribing to announcements failed: %s",
+                                                snd_strerror(r));
         }
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -195,7 +198,7 @@ public:
         fds.push_back({mWakeRead, POLLIN, 0});
         for (;;) {
             if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
-                std::fprintf(stderr, "midi alsa: poll failed\n");
+                Diagnostics::ReportProblem("midi alsa: poll failed");
                 return;
             }
             if (fds.back().revents != 0) {
@@ -327,8 +330,9 @@ public:
                 continue;
             }
             if (r != MidiError || std::chrono::steady_clock::now() >= deadline) {
-                std::fprintf(stderr, "midi alsa: a long message of %zu bytes to %d:%d did not leave\n",
-                             job.bytes.size(), job.address.client, job.address.port);
+                Diagnostics::ReportProblemFormatted(
+                    "midi alsa: a long message of %zu bytes to %d:%d did not leave", job.bytes.size(),
+                    job.address.client, job.address.port);
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the kernel buffer is full
@@ -427,8 +431,8 @@ MidiResult AlsaSequencer::Open(Direction direction, DeviceId device)
         r = snd_seq_connect_from(mImpl->mSeq, mImpl->mOwnPort, address.client, address.port);
     }
     if (r < 0) {
-        std::fprintf(stderr, "midi alsa: subscribing to %d:%d failed: %s\n", address.client, address.port,
-                     snd_strerror(r));
+        Diagnostics::ReportProblemFormatted("midi alsa: subscribing to %d:%d failed: %s", address.client,
+                                            address.port, snd_strerror(r));
         std::lock_guard lock(mImpl->mMutex);
         mImpl->mInputOpens.erase(device);
         return MidiNoDriver;

@@ -1,6 +1,7 @@
 // The device side of the cross-process MIDI bridge: adds ports to a host's hub and carries bytes.
 #include "Platform/Midi/BridgeClient.h"
 
+#include "Platform/Diagnostics/Diagnostics.h"
 #include "Platform/Midi/BridgeFrame.h"
 
 #include <sys/socket.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -45,7 +45,8 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.empty() || path.size() >= sizeof address.sun_path) {
-            std::fprintf(stderr, "midi bridge: socket path \"%s\" is empty or too long\n", path.c_str());
+            Diagnostics::ReportProblemFormatted("midi bridge: socket path \"%s\" is empty or too long",
+                                                path.c_str());
             return MidiInvalidParam;
         }
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -53,7 +54,7 @@ public:
         for (;;) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (fd < 0) {
-                std::fprintf(stderr, "midi bridge: socket failed: %s\n", std::strerror(errno));
+                Diagnostics::ReportProblemFormatted("midi bridge: socket failed: %s", std::strerror(errno));
                 return MidiError;
             }
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
@@ -63,8 +64,8 @@ public:
             const int error = errno;
             ::close(fd);
             if (std::chrono::steady_clock::now() >= deadline) {
-                std::fprintf(stderr, "midi bridge: connect to \"%s\" failed: %s\n", path.c_str(),
-                             std::strerror(error));
+                Diagnostics::ReportProblemFormatted("midi bridge: connect to \"%s\" failed: %s", path.c_str(),
+                                                    std::strerror(error));
                 return MidiNoDriver;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the host is not serving yet
@@ -74,7 +75,7 @@ public:
         }
         BridgeFrame welcome;
         if (!BridgeFrame::Read(mFd, welcome) || welcome.GetType() != BridgeFrame::Welcome) {
-            std::fprintf(stderr, "midi bridge: host \"%s\" did not welcome us\n", path.c_str());
+            Diagnostics::ReportProblemFormatted("midi bridge: host \"%s\" did not welcome us", path.c_str());
             return MidiError;
         }
         mReader = std::thread([this] { Read(); });
@@ -85,41 +86,54 @@ public:
     {
         BridgeFrame frame;
         while (BridgeFrame::Read(mFd, frame)) {
-            BridgeFrame::Reader reader(frame.Payload());
-            uint32_t port = 0;
-            if (!reader.U32(port)) {
-                break;
-            }
-            if (frame.GetType() == BridgeFrame::PortAdded) {
-                uint32_t result = 0;
-                if (!reader.U32(result)) {
-                    break;
-                }
-                std::lock_guard lock(mMutex);
-                mAnswers[port] = static_cast<MidiResult>(result);
-                mChanged.notify_all();
-            } else if (frame.GetType() == BridgeFrame::HostMessage) {
-                const auto rest = reader.Rest();
-                std::vector<uint8_t> message(rest.begin(), rest.end());
-                Handler handler;
-                {
-                    std::lock_guard lock(mMutex);
-                    handler = mHandler;
-                    if (!handler) {
-                        mMessages.emplace_back(port, std::move(message));
-                        mChanged.notify_all();
-                    }
-                }
-                if (handler) {
-                    handler(port, message);
-                }
-            } else {
+            if (!Take(frame)) {
+                Diagnostics::ReportProblemFormatted(
+                    "midi bridge: malformed frame of type 0x%02X from the host; leaving the bridge",
+                    frame.GetType());
                 break;
             }
         }
         std::lock_guard lock(mMutex);
         mDisconnected = true;
         mChanged.notify_all();
+    }
+
+    // One frame from the host; false when it is malformed.
+    bool Take(const BridgeFrame& frame)
+    {
+        Bytes::ByteReader reader = frame.PayloadReader();
+        uint32_t port = 0;
+        if (!reader.U32(port)) {
+            return false;
+        }
+        if (frame.GetType() == BridgeFrame::PortAdded) {
+            uint32_t result = 0;
+            if (!reader.U32(result)) {
+                return false;
+            }
+            std::lock_guard lock(mMutex);
+            mAnswers[port] = static_cast<MidiResult>(result);
+            mChanged.notify_all();
+            return true;
+        }
+        if (frame.GetType() != BridgeFrame::HostMessage) {
+            return false;
+        }
+        const auto rest = reader.Rest();
+        std::vector<uint8_t> message(rest.begin(), rest.end());
+        Handler handler;
+        {
+            std::lock_guard lock(mMutex);
+            handler = mHandler;
+            if (!handler) {
+                mMessages.emplace_back(port, std::move(message));
+                mChanged.notify_all();
+            }
+        }
+        if (handler) {
+            handler(port, message);
+        }
+        return true;
     }
 
     Timing mTiming;
@@ -161,7 +175,7 @@ std::optional<uint32_t> BridgeClient::AddPort(Direction direction, const std::st
     std::unique_lock lock(mImpl->mMutex);
     if (!mImpl->mChanged.wait_for(lock, mImpl->mTiming.midiBridgeAnswer,
                                   [&] { return mImpl->mAnswers.count(port) != 0 || mImpl->mDisconnected; })) {
-        std::fprintf(stderr, "midi bridge: no answer for port %u \"%s\"\n", port, name.c_str());
+        Diagnostics::ReportProblemFormatted("midi bridge: no answer for port %u \"%s\"", port, name.c_str());
         return std::nullopt;
     }
     auto it = mImpl->mAnswers.find(port);

@@ -29,33 +29,6 @@ bool ReadExactly(int fd, uint8_t* out, size_t count)
 
 }  // namespace
 
-bool BridgeFrame::Reader::U8(uint8_t& value)
-{
-    if (mSize - mPos < 1) {
-        return false;
-    }
-    value = mData[mPos++];
-    return true;
-}
-
-bool BridgeFrame::Reader::U32(uint32_t& value)
-{
-    if (mSize - mPos < 4) {
-        return false;
-    }
-    value = uint32_t{mData[mPos]} | (uint32_t{mData[mPos + 1]} << 8) | (uint32_t{mData[mPos + 2]} << 16) |
-            (uint32_t{mData[mPos + 3]} << 24);
-    mPos += 4;
-    return true;
-}
-
-std::span<const uint8_t> BridgeFrame::Reader::Rest()
-{
-    std::span<const uint8_t> rest(mData + mPos, mSize - mPos);
-    mPos = mSize;
-    return rest;
-}
-
 BridgeFrame& BridgeFrame::PutU8(uint8_t value)
 {
     mPayload.push_back(value);
@@ -116,9 +89,8 @@ bool BridgeFrame::Read(int fd, BridgeFrame& out)
     if (!ReadExactly(fd, head, sizeof head)) {
         return false;
     }
-    const uint32_t length = uint32_t{head[0]} | (uint32_t{head[1]} << 8) | (uint32_t{head[2]} << 16) |
-                            (uint32_t{head[3]} << 24);
-    if (length < 1 || length > kMaxLength) {
+    uint32_t length = 0;
+    if (!Bytes::ByteReader(head).U32(length) || length < 1 || length > kMaxLength) {
         return false;
     }
     if (!ReadExactly(fd, &out.mType, 1)) {

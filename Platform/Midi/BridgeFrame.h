@@ -1,6 +1,8 @@
 // One frame of the cross-process MIDI bridge, with the protocol it carries.
 #pragma once
 
+#include "Platform/Bytes/ByteReader.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -44,26 +46,13 @@ public:
     static constexpr uint32_t kVersion = 1;
     static constexpr uint32_t kMaxLength = 1u << 20;
 
-    // Bounds-checked reading of a payload: every read fails once past the end.
-    class Reader {
-    public:
-        explicit Reader(const std::vector<uint8_t>& payload) : mData(payload.data()), mSize(payload.size()) {}
-        bool U8(uint8_t& value);
-        bool U32(uint32_t& value);
-        // Everything not read yet.
-        std::span<const uint8_t> Rest();
-
-    private:
-        const uint8_t* mData;
-        size_t mSize;
-        size_t mPos = 0;
-    };
-
     BridgeFrame() = default;
     explicit BridgeFrame(Type type) : mType(type) {}
 
     uint8_t GetType() const { return mType; }
     const std::vector<uint8_t>& Payload() const { return mPayload; }
+    // The payload under the bounded reader that every outside byte goes through.
+    Bytes::ByteReader PayloadReader() const { return Bytes::ByteReader(mPayload); }
 
     BridgeFrame& PutU8(uint8_t value);
     BridgeFrame& PutU32(uint32_t value);

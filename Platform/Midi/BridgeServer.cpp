@@ -1,6 +1,7 @@
 // The host side of the cross-process MIDI bridge: serves a socket and mirrors clients' ports in a hub.
 #include "Platform/Midi/BridgeServer.h"
 
+#include "Platform/Diagnostics/Diagnostics.h"
 #include "Platform/Midi/BridgeFrame.h"
 #include "Platform/Midi/VirtualHub.h"
 
@@ -10,7 +11,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -72,8 +72,8 @@ public:
 
     MidiResult Fail(const char* step)
     {
-        std::fprintf(stderr, "midi bridge: %s of \"%s\" failed: %s\n", step, mPath.c_str(),
-                     std::strerror(errno));
+        Diagnostics::ReportProblemFormatted("midi bridge: %s of \"%s\" failed: %s", step, mPath.c_str(),
+                                            std::strerror(errno));
         return MidiError;
     }
 
@@ -147,8 +147,8 @@ public:
                 continue;
             }
             if (!Handle(c, frame)) {
-                std::fprintf(stderr, "midi bridge: malformed frame of type 0x%02X; dropping the client\n",
-                             frame.GetType());
+                Diagnostics::ReportProblemFormatted(
+                    "midi bridge: malformed frame of type 0x%02X; dropping the client", frame.GetType());
                 break;
             }
         }
@@ -163,11 +163,11 @@ public:
 
     bool Greet(Connection& c, const BridgeFrame& frame)
     {
-        BridgeFrame::Reader reader(frame.Payload());
+        Bytes::ByteReader reader = frame.PayloadReader();
         uint32_t version = 0;
         if (!reader.U32(version) || version != BridgeFrame::kVersion) {
-            std::fprintf(stderr, "midi bridge: client speaks version %u, not %u\n", version,
-                         BridgeFrame::kVersion);
+            Diagnostics::ReportProblemFormatted("midi bridge: client speaks version %u, not %u", version,
+                                                BridgeFrame::kVersion);
             return false;
         }
         return c.Send(BridgeFrame(BridgeFrame::Welcome).PutU32(BridgeFrame::kVersion));
@@ -175,7 +175,7 @@ public:
 
     bool Handle(const std::shared_ptr<Connection>& c, const BridgeFrame& frame)
     {
-        BridgeFrame::Reader reader(frame.Payload());
+        Bytes::ByteReader reader = frame.PayloadReader();
         uint32_t port = 0;
         if (!reader.U32(port)) {
             return false;

@@ -22,7 +22,7 @@ public:
     BridgeServer& operator=(const BridgeServer&) = delete;
 
     // Binds (replacing a stale socket file) and starts accepting; MidiError when the socket
-    // cannot be set up (the reason goes to stderr).
+    // cannot be set up (the reason is reported as a platform problem).
     MidiResult Listen(const std::string& path);
 
 private:

@@ -1,10 +1,10 @@
 // The callback thread of one open handle: delivers its messages one at a time, in posting order.
 #include "Platform/Midi/CallbackQueue.h"
 
+#include "Platform/Diagnostics/Diagnostics.h"
 #include "Platform/Midi/MidiTypes.h"
 
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -115,8 +115,9 @@ bool CallbackQueue::Shutdown(std::chrono::milliseconds limit)
     if (!mState->delivered.wait_for(lock, limit, [&] { return mState->finished; })) {
         mState->items.clear();
         mState->thread.detach();
-        std::fprintf(stderr, "midi: a callback did not return within %lld ms; its thread is detached\n",
-                     static_cast<long long>(limit.count()));
+        Diagnostics::ReportProblemFormatted(
+            "midi: a callback did not return within %lld ms; its thread is detached",
+            static_cast<long long>(limit.count()));
         return false;
     }
     lock.unlock();

@@ -1,12 +1,12 @@
 // Picks the program's MIDI backend from the environment.
 #include "Platform/Midi/MidiBackendFactory.h"
 
+#include "Platform/Diagnostics/Diagnostics.h"
 #include "Platform/Midi/VirtualHub.h"
 #ifdef PLATFORM_MIDI_HAVE_ALSA
 #include "Platform/Midi/AlsaSequencer.h"
 #endif
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,8 +18,9 @@ std::shared_ptr<MidiBackend> MidiBackendFactory::Create(const Timing& timing)
     const char* bridge = std::getenv(kBridgeVariable);
     const std::string choice = chosen != nullptr ? chosen : "";
     if (!choice.empty() && choice != "alsa" && choice != "virtual") {
-        std::fprintf(stderr, "midi: %s=\"%s\" is neither \"alsa\" nor \"virtual\"; using the default\n",
-                     kBackendVariable, choice.c_str());
+        Diagnostics::ReportProblemFormatted(
+            "midi: %s=\"%s\" is neither \"alsa\" nor \"virtual\"; using the default", kBackendVariable,
+            choice.c_str());
     }
     const bool bridged = bridge != nullptr && *bridge != '\0';
     const bool wantAlsa = choice == "alsa" || (choice != "virtual" && !bridged);
@@ -29,17 +30,18 @@ std::shared_ptr<MidiBackend> MidiBackendFactory::Create(const Timing& timing)
             return sequencer;
         }
         if (choice == "alsa") {
-            std::fprintf(stderr, "midi: the ALSA sequencer does not open; using the virtual hub\n");
+            Diagnostics::ReportProblem("midi: the ALSA sequencer does not open; using the virtual hub");
         }
 #else
         if (choice == "alsa") {
-            std::fprintf(stderr, "midi: built without ALSA; using the virtual hub\n");
+            Diagnostics::ReportProblem("midi: built without ALSA; using the virtual hub");
         }
 #endif
     }
     auto hub = std::make_shared<VirtualHub>(timing);
     if (bridged && hub->ServeBridge(bridge) != MidiOk) {
-        std::fprintf(stderr, "midi: the bridge at \"%s\" is not served; no bridged devices\n", bridge);
+        Diagnostics::ReportProblemFormatted("midi: the bridge at \"%s\" is not served; no bridged devices",
+                                            bridge);
     }
     return hub;
 }

@@ -1,6 +1,7 @@
 // The WinMM-shaped MIDI device layer: device counts, caps, input and output handles, the clock.
 #include "Platform/Midi/MidiSystem.h"
 
+#include "Platform/Diagnostics/Diagnostics.h"
 #include "Platform/Midi/CallbackQueue.h"
 #include "Platform/Midi/InputAssembler.h"
 #include "Platform/Midi/MidiBackendFactory.h"
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -114,8 +114,9 @@ public:
         if (sequence == 0 || port.queue->WaitDelivered(sequence, mTiming.midiCallbackDrain)) {
             return MidiOk;
         }
-        std::fprintf(stderr, "midi: callbacks of device \"%s\" not delivered within %lld ms\n",
-                     port.name.c_str(), static_cast<long long>(mTiming.midiCallbackDrain.count()));
+        Diagnostics::ReportProblemFormatted("midi: callbacks of device \"%s\" not delivered within %lld ms",
+                                            port.name.c_str(),
+                                            static_cast<long long>(mTiming.midiCallbackDrain.count()));
         return MidiError;
     }
 

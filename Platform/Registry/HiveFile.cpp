@@ -1,6 +1,7 @@
 // The contents of one hive file: keys with typed values, read from and written to the .reg syntax.
 #include "Platform/Registry/HiveFile.h"
 
+#include "Platform/Bytes/ByteReader.h"
 #include "Platform/Registry/RegistryTypes.h"
 #include "Platform/Registry/TextCodec.h"
 
@@ -78,8 +79,9 @@ std::optional<std::string> QuotableText(const RegistryValue& value)
     if (value.type != RegSz || data.size() < 2 || data.size() % 2 != 0)
         return std::nullopt;
     std::u16string units;
-    for (size_t i = 0; i + 1 < data.size(); i += 2)
-        units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    Bytes::ByteReader reader(data);
+    for (uint16_t unit = 0; reader.U16(unit);)
+        units.push_back(static_cast<char16_t>(unit));
     if (units.back() != 0)
         return std::nullopt;
     units.pop_back();
@@ -394,9 +396,8 @@ std::string HiveFile::Serialize() const
             const std::string name = value.name.empty() ? std::string("@") : Quote(value.name);
             if (auto text = QuotableText(value)) {
                 out += name + "=" + Quote(*text) + "\n";
-            } else if (value.type == RegDword && value.data.size() == 4) {
-                const uint32_t number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                                        (static_cast<uint32_t>(value.data[3]) << 24);
+            } else if (uint32_t number = 0; value.type == RegDword && value.data.size() == 4 &&
+                                            Bytes::ByteReader(value.data).U32(number)) {
                 std::string digits(8, '0');
                 for (int i = 0; i < 8; ++i)
                     digits[7 - i] = kHexChars[(number >> (4 * i)) & 0xF];

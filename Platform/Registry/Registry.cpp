@@ -1,6 +1,7 @@
 // The registry layer: keys opened by handle, typed values queried and set, in the Win32 manner.
 #include "Platform/Registry/Registry.h"
 
+#include "Platform/Diagnostics/Diagnostics.h"
 #include "Platform/Registry/HiveLocation.h"
 #include "Platform/Registry/TextCodec.h"
 
@@ -56,11 +57,9 @@ int32_t ErrnoResult(int error)
 }
 
 // Reads hive's file into out. A missing file is an empty hive when missingIsEmpty, else
-// RegistryFileNotFound.
-int32_t LoadHive(Hive hive, HiveFile& out, bool missingIsEmpty, HiveStatus* status = nullptr)
+// RegistryFileNotFound; readError keeps the errno of an unreadable file.
+int32_t ReadHive(Hive hive, HiveFile& out, bool missingIsEmpty, HiveStatus& st, int& readError)
 {
-    HiveStatus local;
-    HiveStatus& st = status ? *status : local;
     st.path = HiveLocation::PathOf(hive);
     st.state = HiveStatus::Missing;
     if (st.path.empty())
@@ -69,6 +68,7 @@ int32_t LoadHive(Hive hive, HiveFile& out, bool missingIsEmpty, HiveStatus* stat
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return missingIsEmpty ? RegistrySuccess : RegistryFileNotFound;
+        readError = errno;
         st.state = HiveStatus::Unreadable;
         return RegistryAccessDenied;
     }
@@ -80,6 +80,7 @@ int32_t LoadHive(Hive hive, HiveFile& out, bool missingIsEmpty, HiveStatus* stat
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
+            readError = errno;
             failed = true;
             break;
         }
@@ -95,6 +96,26 @@ int32_t LoadHive(Hive hive, HiveFile& out, bool missingIsEmpty, HiveStatus* stat
     st.report = out.Parse(text);
     st.state = st.report.accepted ? HiveStatus::Accepted : HiveStatus::Refused;
     return st.report.accepted ? RegistrySuccess : RegistryBadDatabase;
+}
+
+// ReadHive for the operations. A caller that asks for the status gets the reason of a refusal
+// there; for the others an unreadable or refused file is reported as a platform problem, since
+// their result code alone does not say which file failed or why.
+int32_t LoadHive(Hive hive, HiveFile& out, bool missingIsEmpty, HiveStatus* status = nullptr)
+{
+    HiveStatus local;
+    HiveStatus& st = status ? *status : local;
+    int readError = 0;
+    const int32_t result = ReadHive(hive, out, missingIsEmpty, st, readError);
+    if (status)
+        return result;
+    if (st.state == HiveStatus::Unreadable)
+        Diagnostics::ReportProblemFormatted("registry: the hive file \"%s\" cannot be read: %s",
+                                            st.path.c_str(), std::strerror(readError));
+    else if (st.state == HiveStatus::Refused)
+        Diagnostics::ReportProblemFormatted("registry: the hive file \"%s\" is refused at line %zu: %s",
+                                            st.path.c_str(), st.report.line, st.report.reason.c_str());
+    return result;
 }
 
 bool WriteAll(int fd, const std::string& text)

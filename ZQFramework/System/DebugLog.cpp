@@ -2,7 +2,9 @@
 #include "ZQFramework/System/DebugLog.h"
 
 #include <cstdlib>
+#include <string>
 
+#include "Platform/Diagnostics/Diagnostics.h"
 #include "ZQFramework/System/DebugDatagramSender.h"
 #include "ZQFramework/System/DebugOutputSink.h"
 #include "ZQFramework/Utilities/Storage/UtfConversion.h"
@@ -41,6 +43,11 @@ DebugLog& DebugLog::Get()
     static DebugLog* const log = [] {
         auto* made = new DebugLog;
         std::atexit([] { Get().Flush(); });
+        // From the moment the record exists, the platform layer's problems are debug-log lines.
+        // The sink holds the immortal record itself rather than calling Get, which could wait on
+        // this very initialisation while another thread reports.
+        (void)Platform::Diagnostics::SetProblemSink(
+            [made](std::string_view text) { made->WriteNarrow(std::string(text) + "\n"); });
         return made;
     }();
     return *log;

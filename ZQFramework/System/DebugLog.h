@@ -20,7 +20,8 @@ public:
     ~DebugLog();
 
     // The process-wide record: made on first use, never destroyed, so late writers at exit stay
-    // safe; its pending text is flushed at exit.
+    // safe; its pending text is flushed at exit. Making it installs the platform layer's problem
+    // sink, so that from then on every platform problem is one line on the narrow stream.
     static DebugLog& Get();
 
     dostream& GetNarrowStream() { return mNarrowStream; }

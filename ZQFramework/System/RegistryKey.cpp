@@ -1,8 +1,10 @@
 // ZQ::LRegistryKey: one registry key, named by root and path, whose values are read on demand.
 #include "ZQFramework/System/RegistryKey.h"
 
+#include <span>
 #include <string>
 
+#include "Platform/Bytes/ByteReader.h"
 #include "Platform/Registry/Registry.h"
 #include "ZQFramework/System/AutoLock.h"
 
@@ -39,14 +41,11 @@ bool IsTextType(uint32_t type)
 // UTF-16LE text up to the first NUL or the end of the bytes; an odd last byte is no unit.
 WString TextOf(const LIBuffer& bytes)
 {
-    const auto* data = static_cast<const uint8_t*>(bytes.GetData());
     std::u16string units;
-    for (uint32_t i = 0; i + 1 < bytes.GetSize(); i += 2) {
-        const auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-        if (unit == 0)
-            break;
-        units.push_back(unit);
-    }
+    Platform::Bytes::ByteReader reader(
+        std::span(static_cast<const uint8_t*>(bytes.GetData()), bytes.GetSize()));
+    for (uint16_t unit = 0; reader.U16(unit) && unit != 0;)
+        units.push_back(static_cast<char16_t>(unit));
     WString text;
     text.Assign(units.c_str(), static_cast<uint32_t>(units.size()));
     return text;
@@ -173,9 +172,9 @@ ZQRESULT LRegistryKey::QueryValue(const WString& name, uint32_t& value) const
     if (FAILED(QueryRawValue(name, type, bytes)) || type != Platform::Registry::RegDword ||
         bytes->GetSize() != 4)
         return E_FAIL;
-    const auto* data = static_cast<const uint8_t*>(bytes->GetData());
-    value = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24);
-    return S_OK;
+    Platform::Bytes::ByteReader reader(
+        std::span(static_cast<const uint8_t*>(bytes->GetData()), bytes->GetSize()));
+    return reader.U32(value) ? S_OK : E_FAIL;
 }
 
 }  // namespace ZQ

@@ -10,6 +10,7 @@
 #include "Panel/Engine/Crc32.h"
 #include "Panel/Engine/FirmwareImage.h"
 #include "Panel/Engine/LittleEndian.h"
+#include "Platform/Bytes/ByteReader.h"
 
 using Platform::Midi::DeviceId;
 using Platform::Midi::MidiResult;
@@ -63,6 +64,12 @@ const char* FaultActionName(FaultAction action)
 }
 
 namespace {
+
+// A u32 field of received bytes; the bytes a short message lacks read as zero.
+uint32_t FieldAt(std::span<const uint8_t> body, size_t offset)
+{
+    return static_cast<uint32_t>(Platform::Bytes::ByteReader(body).From(offset).UIntUpTo(4));
+}
 
 std::vector<uint8_t> ToVector(const ZQ::Array<unsigned char>& bytes)
 {
@@ -541,7 +548,7 @@ public:
             break;
         }
         case kCommandSelectRegion: {
-            const uint32_t index = ReadU32LE(body, kBodyArgumentsOffset);
+            const uint32_t index = FieldAt(body, kBodyArgumentsOffset);
             {
                 std::lock_guard<std::mutex> lock(mStateLock);
                 mSelected = index;
@@ -573,7 +580,7 @@ public:
             Data(code, body);
             break;
         case kCommandVerifyRegion: {
-            const uint32_t index = ReadU32LE(body, kBodyArgumentsOffset);
+            const uint32_t index = FieldAt(body, kBodyArgumentsOffset);
             ReplySpec spec;
             spec.code = kReplyValue;
             {
@@ -581,8 +588,8 @@ public:
                 spec.value = mRegionCrc[index];
                 const auto header = mHeaders.find(index);
                 mVerified[index] = header != mHeaders.end() &&
-                                   ReadU32LE(header->second, kRegionVerifyValueOffset -
-                                                                 kRegionCommandBytesOffset) == spec.value;
+                                   FieldAt(header->second, kRegionVerifyValueOffset -
+                                                               kRegionCommandBytesOffset) == spec.value;
             }
             Answer(spec, Fire(code, std::nullopt));
             break;
@@ -595,7 +602,7 @@ public:
 
     void Data(uint8_t code, const std::vector<uint8_t>& body)
     {
-        const uint32_t address = ReadU32LE(body, kBodyArgumentsOffset);
+        const uint32_t address = FieldAt(body, kBodyArgumentsOffset);
         const size_t lengthAt = kBodyArgumentsOffset + 4;
         const size_t dataAt = lengthAt + 1;
         size_t length = body.size() > lengthAt ? body[lengthAt] : 0;

@@ -1,11 +1,11 @@
 // The simulated device's transcript: recording, queries and waits.
 #include "tools/OrbelSimulator/SimulatorTranscript.h"
 
-#include "Panel/Engine/LittleEndian.h"
+#include "Platform/Bytes/ByteReader.h"
 
 uint32_t TranscriptEntry::Argument(uint32_t k) const
 {
-    return ReadU32LE(body, 9 + static_cast<uint64_t>(k));
+    return static_cast<uint32_t>(Platform::Bytes::ByteReader(body).From(9 + uint64_t{k}).UIntUpTo(4));
 }
 
 void SimulatorTranscript::Add(TranscriptEntry entry)

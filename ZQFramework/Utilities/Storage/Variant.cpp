@@ -6,15 +6,11 @@
 #include <limits>
 #include <new>
 
+#include "Platform/Bytes/ByteReader.h"
+
 namespace ZQ {
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 void AppendU32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -315,12 +311,7 @@ uint64_t Variant::ReadLeadingBytes(uint32_t width) const
 {
     if (!mData)
         return 0;
-    const uint32_t count = width < mSize ? width : mSize;
-    const auto* bytes = static_cast<const uint8_t*>(mData);
-    uint64_t bits = 0;
-    for (uint32_t i = 0; i < count; ++i)
-        bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    return bits;
+    return Platform::Bytes::ByteReader(std::span(static_cast<const uint8_t*>(mData), mSize)).UIntUpTo(width);
 }
 
 // The integer value of an integer or Boolean kind, widened to 64 bits (signed kinds with their sign).
@@ -564,14 +555,16 @@ const char* Variant::GetString() const
 
 ZQRESULT Variant::Deserialize(const void* data, uint32_t length)
 {
-    if (!data || length < kHeaderSize)
+    if (!data)
         return E_FAIL;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    const uint32_t total = ReadU32(bytes);
+    Platform::Bytes::ByteReader reader(std::span(static_cast<const uint8_t*>(data), length));
+    uint32_t total = 0;
+    uint32_t numbering = 0;
+    uint32_t rawType = 0;
+    if (!reader.U32(total) || !reader.U32(numbering) || !reader.U32(rawType))
+        return E_FAIL;
     if (total < kHeaderSize || total > length)
         return E_FAIL;
-    const uint32_t numbering = ReadU32(bytes + 4);
-    const uint32_t rawType = ReadU32(bytes + 8);
     int32_t type = 0;
     if (numbering == kNumberingCurrent) {
         if (rawType >= kTypeCodeCount)
@@ -585,8 +578,11 @@ ZQRESULT Variant::Deserialize(const void* data, uint32_t length)
         return E_FAIL;
     }
 
-    const uint32_t payloadSize = total - kHeaderSize;
-    const uint8_t* payload = bytes + kHeaderSize;
+    std::span<const uint8_t> payloadBytes;
+    if (!reader.Take(total - kHeaderSize, payloadBytes))
+        return E_FAIL;
+    const uint32_t payloadSize = static_cast<uint32_t>(payloadBytes.size());
+    const uint8_t* payload = payloadBytes.data();
     if (payloadSize == 0) {
         if (type == kEmpty) {
             Clear();

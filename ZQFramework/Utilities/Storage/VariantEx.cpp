@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Bytes/ByteReader.h"
 #include "ZQFramework/Utilities/Storage/Array.h"
 #include "ZQFramework/Utilities/Storage/UtfConversion.h"
 #include "ZQFramework/Utilities/Storage/WideChar.h"
@@ -13,24 +14,20 @@ namespace ZQ {
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
 // The offsets of the elements of an array payload. The walk stops at an element whose total size
 // is below a header or runs past the end, so hostile sizes can neither loop nor overrun.
 std::vector<uint32_t> ElementOffsets(const uint8_t* data, uint32_t size)
 {
     std::vector<uint32_t> offsets;
-    uint32_t offset = 0;
-    while (data && size - offset >= Variant::kHeaderSize) {
-        const uint32_t total = ReadU32(data + offset);
-        if (total < Variant::kHeaderSize || total > size - offset)
+    if (!data)
+        return offsets;
+    Platform::Bytes::ByteReader reader(std::span(data, size));
+    while (reader.Remaining() >= Variant::kHeaderSize) {
+        const size_t offset = reader.Position();
+        uint32_t total = 0;
+        if (!reader.U32(total) || total < Variant::kHeaderSize || !reader.Seek(offset + total))
             break;
-        offsets.push_back(offset);
-        offset += total;
+        offsets.push_back(static_cast<uint32_t>(offset));
     }
     return offsets;
 }
@@ -167,12 +164,7 @@ double VariantEx::GetDouble() const
 
 WString VariantEx::ToString(int32_t level) const
 {
-    const uint64_t bits = [this] {
-        uint64_t value = 0;
-        for (uint32_t i = 0; i < 8; ++i)
-            value |= static_cast<uint64_t>(mPayload[i]) << (8 * i);
-        return value;
-    }();
+    const uint64_t bits = PayloadBits();
     switch (mType) {
     case kEmpty:
         return WString(u"<empty>");

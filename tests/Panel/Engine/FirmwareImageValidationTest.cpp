@@ -8,6 +8,7 @@
 #include "Panel/Engine/Crc32.h"
 #include "Panel/Engine/LittleEndian.h"
 #include "Panel/Engine/VonekFirmwareImage.h"
+#include "Platform/Bytes/ByteReader.h"
 #include "tools/ImageWriter/FirmwareImageWriter.h"
 
 namespace {
@@ -272,7 +273,9 @@ TEST(FirmwareImageLookUp, FirstMatchInFileOrderWins)
     ASSERT_TRUE(image.Validate(bytes));
     RegionHeaderBytes header{};
     ASSERT_EQ(image.FindRegion(0x11111111u, 0, header), S_OK);
-    EXPECT_EQ(ReadU32LE(header, 40), 0u);
+    uint32_t index = 1;
+    ASSERT_TRUE(Platform::Bytes::ByteReader(header).From(kRegionIndexOffset).U32(index));
+    EXPECT_EQ(index, 0u);
     EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
 }
 

@@ -1,8 +1,8 @@
 // The transfer conversation against a healthy simulated device: commands, packets, flash, progress, skips.
 #include <gtest/gtest.h>
 
-#include "Panel/Engine/LittleEndian.h"
 #include "PerformerFixture.h"
+#include "Platform/Bytes/ByteReader.h"
 
 using namespace PerformerTest;
 
@@ -202,8 +202,11 @@ TEST_F(PerformerConversation, UnknownWordAIsTakenFromTheFirstRegionSelectedReply
     const std::vector<TranscriptEntry> entries = device.GetTranscript().Entries();
     std::vector<uint32_t> words;
     for (const TranscriptEntry& e : entries) {
-        if (e.kind == TranscriptEntry::Kind::kReceived && e.code >= 0)
-            words.push_back(ReadU32LE(e.body, 0));
+        if (e.kind == TranscriptEntry::Kind::kReceived && e.code >= 0) {
+            uint32_t word = 0;
+            EXPECT_TRUE(Platform::Bytes::ByteReader(e.body).U32(word));
+            words.push_back(word);
+        }
     }
     ASSERT_GE(words.size(), 3u);
     EXPECT_EQ(words[0], kUnknownDeviceWord);  // C2

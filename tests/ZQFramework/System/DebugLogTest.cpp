@@ -15,9 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Diagnostics/Diagnostics.h"
+#include "TempRegistryFolder.h"
 #include "ZQFramework/System/DebugDatagramSender.h"
 #include "ZQFramework/System/DebugLog.h"
 #include "ZQFramework/System/DebugOutputSink.h"
+#include "ZQFramework/System/RegistryKey.h"
 #include "ZQFramework/System/ThreadProblemReport.h"
 
 namespace {
@@ -113,6 +116,32 @@ TEST_F(DebugLogTest, ProcessWideLogStartsSilentOnTheSink)
     log.WriteWide(u"wide line\n");
     EXPECT_EQ(mSink->Narrow(), (std::vector<std::string>{"narrow line\n"}));
     EXPECT_EQ(mSink->Wide(), (std::vector<std::u16string>{u"wide line\n"}));
+}
+
+TEST_F(DebugLogTest, PlatformProblemsBecomeDebugLogLines)
+{
+    (void)ZQ::DebugLog::Get();
+    Platform::Diagnostics::ReportProblem(
+        "midi: the bridge at \"/nowhere\" is not served; no bridged devices");
+    EXPECT_EQ(
+        mSink->Narrow(),
+        (std::vector<std::string>{"midi: the bridge at \"/nowhere\" is not served; no bridged devices\n"}));
+}
+
+TEST_F(DebugLogTest, ARefusedHiveReadThroughTheFrameworkLandsInTheDebugLog)
+{
+    ZQTest::TempRegistryFolder folder;
+    folder.WriteMachine(
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\"A\"=dword:xyz\n");
+    const ZQ::ConstRCPtr<ZQ::LRegistryKey> key(
+        new ZQ::LRegistryKey(ZQ::LRegistryKey::kLocalMachine, ZQ::WString(u"SOFTWARE"), false));
+    uint32_t value = 7;
+    EXPECT_EQ(key->QueryValue(ZQ::WString(u"A"), value), E_FAIL);
+    EXPECT_EQ(value, 7u);
+    EXPECT_EQ(
+        mSink->Narrow(),
+        (std::vector<std::string>{"registry: the hive file \"" + folder.MachineFile().string() +
+                                  "\" is refused at line 4: a dword that is not one to eight hex digits\n"}));
 }
 
 TEST_F(DebugLogTest, StuckThreadReportsReachTheDebugLog)

@@ -9,8 +9,8 @@
 
 #include "Panel/Engine/Crc32.h"
 #include "Panel/Engine/FirmwareImage.h"
-#include "Panel/Engine/LittleEndian.h"
 #include "Panel/Engine/VonekFirmwareImage.h"
+#include "Platform/Bytes/ByteReader.h"
 #include "tools/ImageWriter/FirmwareImageWriter.h"
 #include "tools/ImageWriter/ImageWriterCommandLine.h"
 
@@ -38,7 +38,9 @@ FirmwareImageSpec TwoRegions()
 
 uint32_t U32(const Bytes& bytes, size_t offset)
 {
-    return ReadU32LE(bytes, offset);
+    uint32_t value = 0;
+    EXPECT_TRUE(Platform::Bytes::ByteReader(bytes).From(offset).U32(value)) << "no u32 at offset " << offset;
+    return value;
 }
 
 struct TempFolder {
