@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char16_t* kMidiDataCaptured = u"NID_MIDI_DATA_CAPTURED";
 
-uint32_t ToMs(Platform::Timing::Ms limit)
+uint32_t ToMs(EngineTiming::Ms limit)
 {
     return static_cast<uint32_t>(limit.count());
 }
@@ -33,13 +33,22 @@ bool IsWow64Process()
 
 LUpdateEngine::DeviceDefinitionEx::~DeviceDefinitionEx() = default;
 
-ZQ::RCPtr<LUpdateEngine>& LUpdateEngine::Create(ZQ::RCPtr<LUpdateEngine>& out, const Platform::Timing& timing)
+ZQ::RCPtr<LUpdateEngine>& LUpdateEngine::Create(ZQ::RCPtr<LUpdateEngine>& out, const EngineTiming& timing)
 {
     out = ZQ::RCPtr<LUpdateEngine>(new LUpdateEngine(timing));
     return out;
 }
 
-LUpdateEngine::LUpdateEngine(const Platform::Timing& timing) : LUpdateEngineInterface(timing)
+// The interface's factory lives beside the one engine it makes, so the interface needs no part of it.
+ZQ::RCPtr<LUpdateEngineInterface>& LUpdateEngineInterface::Create(ZQ::RCPtr<LUpdateEngineInterface>& out,
+                                                                  const EngineTiming& timing)
+{
+    ZQ::RCPtr<LUpdateEngine> engine;
+    out = LUpdateEngine::Create(engine, timing);
+    return out;
+}
+
+LUpdateEngine::LUpdateEngine(const EngineTiming& timing) : LUpdateEngineInterface(timing)
 {
 }
 

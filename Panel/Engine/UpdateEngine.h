@@ -51,7 +51,7 @@ public:
     static constexpr uint32_t kMaxImageBytes = 64u * 1024u * 1024u;
 
     static ZQ::RCPtr<LUpdateEngine>& Create(ZQ::RCPtr<LUpdateEngine>& out,
-                                            const Platform::Timing& timing = Platform::Timing());
+                                            const EngineTiming& timing = EngineTiming());
 
     // --- slots of the interface ----------------------------------------------------------------
 
@@ -134,7 +134,7 @@ public:
     DeviceDefinitionEx GetScratchRecord() const;
 
 protected:
-    explicit LUpdateEngine(const Platform::Timing& timing);
+    explicit LUpdateEngine(const EngineTiming& timing);
     ~LUpdateEngine() override;
 
     ZQ::TrafficLight& GetReplySignal(ReplySignal signal) { return mReplySignals[signal]; }

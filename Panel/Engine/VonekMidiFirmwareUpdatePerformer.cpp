@@ -49,13 +49,13 @@ bool HasUInt32Value(const LProtoBootloaderMidiMessagePayloadData& reply, uint32_
 // --- making and ending -------------------------------------------------------------------------
 
 LVonekMidiFirmwareUpdatePerformer::LVonekMidiFirmwareUpdatePerformer(uint32_t wordA, uint32_t wordB,
-                                                                     const Platform::Timing& timing)
+                                                                     const EngineTiming& timing)
     : mDeviceWordA(wordA), mDeviceWordB(wordB), mTiming(timing)
 {
 }
 
 ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> LVonekMidiFirmwareUpdatePerformer::Create(
-    uint32_t wordA, uint32_t wordB, const Platform::Timing& timing)
+    uint32_t wordA, uint32_t wordB, const EngineTiming& timing)
 {
     ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer(
         new LVonekMidiFirmwareUpdatePerformer(wordA, wordB, timing));

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Panel/Engine/ByteView.h"
+#include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/FirmwareImage.h"
 #include "Panel/Engine/ProtoBootloaderMidiMessagePayloadData.h"
 #include "Panel/Engine/TrafficLightWithData.h"
 #include "Panel/Engine/VonekFirmwareImage.h"
-#include "Platform/Timing.h"
 #include "ZQFramework/Midi/MidiCommInterface.h"
 #include "ZQFramework/Notification/NotificationClient.h"
 #include "ZQFramework/Notification/NotificationHandler.h"
@@ -42,8 +42,8 @@ public:
 
     // A performer for the device with these words (word A 0xFFFFFFFF: taken from the first 0x83
     // reply); null when it cannot be made. Tests pass scaled timing.
-    static ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> Create(
-        uint32_t wordA, uint32_t wordB, const Platform::Timing& timing = Platform::Timing());
+    static ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> Create(uint32_t wordA, uint32_t wordB,
+                                                               const EngineTiming& timing = EngineTiming());
 
     ZQ::NHRESULT ReceiveNotification(const ZQ::NotificationDistributorRCPtr& distributorRCPtr,
                                      const ZQ::ConstNotificationRCPtr& notificationRCPtr) override;
@@ -99,7 +99,7 @@ public:
     ~LVonekMidiFirmwareUpdatePerformer() override;
 
 private:
-    LVonekMidiFirmwareUpdatePerformer(uint32_t wordA, uint32_t wordB, const Platform::Timing& timing);
+    LVonekMidiFirmwareUpdatePerformer(uint32_t wordA, uint32_t wordB, const EngineTiming& timing);
 
     enum class WaitOutcome { kReply, kTimeout, kStopped };
 
@@ -134,7 +134,7 @@ private:
     // Guards the reply light's slot together with its reset and set.
     ZQ::Mutex mLock;
 
-    const Platform::Timing mTiming;
+    const EngineTiming mTiming;
     ZQ::TrafficLight mStopLight;
     std::atomic<uint32_t> mFailures{0};
     uint64_t mTotalBytes = 0;

@@ -3,7 +3,6 @@
 
 #include "Platform/Midi/CallbackQueue.h"
 #include "Platform/Midi/InputAssembler.h"
-#include "Platform/Midi/MidiBackendFactory.h"
 #include "Platform/Midi/ProductName.h"
 
 #include <atomic>
@@ -492,10 +491,6 @@ std::shared_ptr<MidiSystem> MidiSystem::Current()
 {
     Installed& installed = InstalledSystem();
     std::lock_guard lock(installed.mutex);
-    if (!installed.system) {
-        const Timing timing;
-        installed.system = std::make_shared<MidiSystem>(MidiBackendFactory::Create(timing), timing);
-    }
     return installed.system;
 }
 

@@ -216,7 +216,7 @@ TEST_F(UpdateTaskTest, RefusedHandOverOfAStoppedWorkerLeavesTheEngineIdleInUpdat
 {
     // A worker that has been stopped takes no task: nothing runs, and the engine is not stuck in 9.
     struct LStoppingEngine : LUpdateEngine {
-        explicit LStoppingEngine(const Platform::Timing& timing) : LUpdateEngine(timing) {}
+        explicit LStoppingEngine(const EngineTiming& timing) : LUpdateEngine(timing) {}
         void StopNow() { StopWorker(); }
     };
     AddDevice(DeviceOptions(SimulatorMode::kBootloader));

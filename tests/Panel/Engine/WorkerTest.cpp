@@ -86,7 +86,7 @@ TEST_F(UpdateEngineWorkerTest, UpdateIsNotStartedWithoutAFileOrOutsideUpdateMode
 TEST_F(UpdateEngineWorkerTest, LateAnswerAfterATimeOutStillFindsTheDevice)
 {
     // Longer tries than the other tests, so the late answer lands well inside the second one.
-    Platform::Timing timing = mTiming;
+    EngineTiming timing = mTiming;
     timing.engineQueryReply = std::chrono::milliseconds(200);
     mEngine = TestEngineRCPtr(new LTestEngine(timing));
     mTiming = timing;
