@@ -19,6 +19,7 @@
 #include "ZQFramework/System/DebugLog.h"
 #include "ZQFramework/System/DebugOutputSink.h"
 #include "ZQFramework/System/ThreadProblemReport.h"
+#include "ZQFramework/Utilities/Storage/StringT.h"
 
 namespace {
 
@@ -113,6 +114,17 @@ TEST_F(DebugLogTest, ProcessWideLogStartsSilentOnTheSink)
     log.WriteWide(u"wide line\n");
     EXPECT_EQ(mSink->Narrow(), (std::vector<std::string>{"narrow line\n"}));
     EXPECT_EQ(mSink->Wide(), (std::vector<std::u16string>{u"wide line\n"}));
+}
+
+TEST_F(DebugLogTest, FormattedWriteIsOneTypeCheckedLine)
+{
+    const ZQ::WString port(u"Vonek ORBEL Control");
+    ZQ::gDebugLog.WriteFormatted("port \"%s\": result 0x%08X, region %u\n", port, 0x80004005u, 2u);
+    // A mismatched argument prints its conversion; a missing one is never read.
+    ZQ::gDebugLog.WriteFormatted("code %d of %s\n", "text");
+    EXPECT_EQ(mSink->Narrow(),
+              (std::vector<std::string>{"port \"Vonek ORBEL Control\": result 0x80004005, region 2\n",
+                                        "code %d of %s\n"}));
 }
 
 TEST_F(DebugLogTest, StuckThreadReportsReachTheDebugLog)
