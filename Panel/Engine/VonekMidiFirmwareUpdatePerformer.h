@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "Panel/Engine/ByteView.h"
@@ -52,12 +54,17 @@ public:
     // S_OK when every region for the device was sent and verified (or skipped) and C1 was sent;
     // E_FAIL for an invalid image, ports that do not open, a missing or wrong answer to C2 or C4,
     // a region header that cannot be found, or more than kMaxFailures failures; E_OUTOFMEMORY
-    // when no MIDI object can be made or the C2 light came without a reply; E_ABORT on a stop.
+    // when no MIDI object can be made or a reply light came without a reply; E_ABORT on a stop.
     virtual ZQRESULT PerformUpdate(const ByteArray& image, const ZQ::WString& capturePortName,
                                    const ZQ::WString& renderPortName);
+    // The same transfer of an image its caller has validated already (it keeps its bytes, see
+    // VonekFirmwareImage::ValidateAndKeep); E_FAIL for an image with no regions.
+    ZQRESULT PerformUpdate(const VonekFirmwareImage& image, const ZQ::WString& capturePortName,
+                           const ZQ::WString& renderPortName);
     virtual ZQRESULT Initialize();
     // An 's' message: F0 00 00 17 73, the packed word A, word B and command bytes, F7.
-    virtual ZQRESULT BuildSysExMessage(std::span<const unsigned char> commandBytes, ByteArray& message);
+    virtual ZQRESULT BuildSysExMessage(std::span<const unsigned char> commandBytes,
+                                       std::vector<uint8_t>& message);
     virtual ZQRESULT SendSelectRegion(uint32_t regionIndex);
     virtual ZQRESULT SendRegionCount(uint8_t count);
     // E_FAIL, nothing sent, when the image has no region for the word and index.
@@ -103,6 +110,8 @@ private:
 
     enum class WaitOutcome { kReply, kTimeout, kStopped };
 
+    // The conversation from the ports to C1, over the loaded image.
+    ZQRESULT Transfer(const ZQ::WString& capturePortName, const ZQ::WString& renderPortName);
     // The conversation's steps.
     ZQRESULT OpenPorts(const ZQ::WString& capturePortName, const ZQ::WString& renderPortName);
     ZQRESULT AskRegionCount();
@@ -113,9 +122,19 @@ private:
     // Frames and sends command bytes; the send's result.
     ZQRESULT SendCommand(std::span<const unsigned char> commandBytes);
     ZQRESULT SendCommand(std::initializer_list<unsigned char> commandBytes);
-    ZQRESULT SendMessage(const ByteArray& message);
+    ZQRESULT SendMessage(std::span<const uint8_t> message);
     void ResetReplyLight(bool clearSlot);
     WaitOutcome AwaitReply(std::chrono::milliseconds limit);
+    // Awaits the reply to the step just sent (named by step for the log) within the reply limit,
+    // takes it and checks its code (none expected: any reply will do). S_OK with the reply;
+    // E_ABORT on a stop; onTimeout when none came; E_OUTOFMEMORY for a light without a reply;
+    // E_FAIL for another code. Every failure but the stop is logged with the step and the values.
+    ZQRESULT AwaitCheckedReply(const std::string& step, std::optional<uint8_t> expectedCode,
+                               ZQRESULT onTimeout, ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData>& reply);
+    // True when the reply is a value reply (0x81) carrying the expected 32-bit value; else logged
+    // with the step, the code and both values, and false.
+    static bool CheckReplyValue(const std::string& step, const LProtoBootloaderMidiMessagePayloadData* reply,
+                                uint32_t expected);
     // False when a stop request ended the sleep.
     bool Sleep(std::chrono::milliseconds duration);
     void PostProgress(uint32_t regionIndex, uint32_t sectionIndex, uint32_t offset);
@@ -128,8 +147,7 @@ private:
     std::atomic<uint32_t> mDeviceWordA;
     uint32_t mDeviceWordB;
     std::atomic<uint32_t> mProtocolState{kIdle};
-    // The image's bytes stay here: the loaded regions point into them.
-    std::vector<unsigned char> mImageBytes;
+    // Keeps its bytes: the loaded regions point into them.
     VonekFirmwareImage mImage;
     // Guards the reply light's slot together with its reset and set.
     ZQ::Mutex mLock;
