@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/UpdateProcessor.h"
 #include "Platform/Midi/MidiBackendFactory.h"
 #include "Platform/Midi/MidiSystem.h"
@@ -54,14 +55,13 @@ std::string ProgramFolder(const char* argv0)
 // A device process on the bridge can only attach once this process serves the socket, unlike a
 // USB device that is plugged in before the program starts: give it the bridge's answer limit to
 // add its ports, so discovery sees a device that is there.
-void AwaitBridgedDevice(const Platform::Timing& timing)
+void AwaitBridgedDevice(Platform::Midi::MidiSystem& system, const Platform::Timing& timing)
 {
     const char* bridge = std::getenv(Platform::Midi::MidiBackendFactory::kBridgeVariable);
     if (bridge == nullptr || *bridge == '\0')
         return;
-    const std::shared_ptr<Platform::Midi::MidiSystem> system = Platform::Midi::MidiSystem::Current();
     const auto deadline = std::chrono::steady_clock::now() + timing.midiBridgeAnswer;
-    while (system->InGetNumDevs() == 0 || system->OutGetNumDevs() == 0) {
+    while (system.InGetNumDevs() == 0 || system.OutGetNumDevs() == 0) {
         if (std::chrono::steady_clock::now() >= deadline)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -74,11 +74,17 @@ void AwaitBridgedDevice(const Platform::Timing& timing)
 
 int main(int argc, char** argv)
 {
-    const Platform::Timing timing;
+    // Each layer's limits at their defaults: the MIDI layer's go to the device layer made here,
+    // the engine's and the transfer's to the processor.
+    const Platform::Timing midiTiming;
+    const EngineTiming engineTiming;
     try {
-        AwaitBridgedDevice(timing);
+        const auto system = std::make_shared<Platform::Midi::MidiSystem>(
+            Platform::Midi::MidiBackendFactory::Create(midiTiming), midiTiming);
+        Platform::Midi::MidiSystem::Install(system);
+        AwaitBridgedDevice(*system, midiTiming);
         const UpdateProcessorRCPtr processor(
-            new LUpdateProcessor(ZQ::WString(ProgramFolder(argv[0]).c_str()), timing));
+            new LUpdateProcessor(ZQ::WString(ProgramFolder(argv[0]).c_str()), engineTiming));
         const ZQRESULT result = processor->Initialize(ZQ::WString(BuildCommandLine(argc, argv).c_str()));
         if (result == LUpdateProcessor::kEndWithoutWindow)
             return gExitCode;

@@ -13,10 +13,12 @@
 
 #include "Panel/Engine/BootloaderMessages.h"
 #include "Panel/Engine/DriverCheck.h"
+#include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/UpdateEngine.h"
 #include "Panel/Engine/VonekMidiFirmwareUpdatePerformer.h"
 #include "Platform/Midi/MidiSystem.h"
 #include "Platform/Midi/VirtualHub.h"
+#include "Platform/Timing.h"
 #include "ZQFramework/System/Event.h"
 #include "tests/Support/TempRegistryFolder.h"
 #include "tools/ImageWriter/FirmwareImageWriter.h"
@@ -51,7 +53,7 @@ FirmwareImageSpec ImageSpec()
 
 // The sleeps the transfer mandates: one pacing sleep before each region and one after every
 // data packet that is not acknowledged (7 of every 8 in a section).
-std::chrono::milliseconds PacingFloor(const FirmwareImageSpec& spec, const Platform::Timing& timing)
+std::chrono::milliseconds PacingFloor(const FirmwareImageSpec& spec, const EngineTiming& timing)
 {
     uint64_t sleeps = 0;
     for (const ImageRegionSpec& region : spec.regions) {
@@ -85,7 +87,7 @@ std::string DriverHive()
 // The same number of pacing sleeps, slept the same way, alone: the baseline of the same run.
 void BM_PacingFloor(benchmark::State& state)
 {
-    const Platform::Timing timing;
+    const EngineTiming timing;
     const FirmwareImageSpec spec = ImageSpec();
     const int64_t sleeps = PacingFloor(spec, timing).count() / timing.performerPacing.count();
     ZQ::Event never(false);
@@ -99,7 +101,8 @@ void BM_PacingFloor(benchmark::State& state)
 // The whole update task with the program's own timing, from StartFirmwareUpdate to its end.
 void BM_FullUpdate(benchmark::State& state)
 {
-    const Platform::Timing timing;
+    const EngineTiming timing;
+    const Platform::Timing midiTiming;
     ZQTest::TempRegistryFolder registry;
     registry.WriteMachine(DriverHive());
     const FirmwareImageSpec spec = ImageSpec();
@@ -108,8 +111,8 @@ void BM_FullUpdate(benchmark::State& state)
     std::ofstream(imagePath, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
 
-    auto hub = std::make_shared<Platform::Midi::VirtualHub>(timing);
-    auto system = std::make_shared<Platform::Midi::MidiSystem>(hub, timing);
+    auto hub = std::make_shared<Platform::Midi::VirtualHub>(midiTiming);
+    auto system = std::make_shared<Platform::Midi::MidiSystem>(hub, midiTiming);
     Platform::Midi::MidiSystem::Install(system);
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;

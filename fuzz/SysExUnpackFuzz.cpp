@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "Panel/Engine/BootloaderMessages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::span<const unsigned char> message(data, size);
-    ZQ::Array<unsigned char> body;
-    (void)body.SetCount(3);  // a stale body must not survive
+    std::vector<uint8_t> body(3);  // a stale body must not survive
     UnpackSevenBit(message, body);
     const size_t packed = size > 6 ? size - 6 : 0;
-    if (body.GetCount() != (size <= 5 ? 0 : packed - (packed + 7) / 8))
+    if (body.size() != (size <= 5 ? 0 : packed - (packed + 7) / 8))
         std::abort();
 
     (void)IsBootloaderSysExHeader(message);
@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ParseQueryReplyVersion(message, version);
     if (IsZeroVersionReply(message) && IsFirmwareVersionReply(message))
         std::abort();
-    (void)MakeBootloaderReply(BytesOf(body));
+    (void)MakeBootloaderReply(body);
 
     // Packing what was unpacked gives only 7-bit bytes that unpack to the same body.
-    if (body.GetCount() > 0) {
-        ZQ::Array<unsigned char> repacked;
-        if (PackSevenBit(BytesOf(body), repacked) == 0)
+    if (!body.empty()) {
+        std::vector<uint8_t> repacked;
+        if (PackSevenBit(body, repacked) == 0)
             std::abort();
-        for (const unsigned char byte : BytesOf(repacked))
+        for (const unsigned char byte : repacked)
             if (byte & 0x80)
                 std::abort();
     }

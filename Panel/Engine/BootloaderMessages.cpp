@@ -13,32 +13,48 @@ namespace {
 constexpr size_t kMessageHeadBytes = 5;  // head and type
 constexpr size_t kBodyWordsBytes = 8;
 
-// Writes a message of a head, a type and no body ('p' and 'r').
-ZQRESULT BuildBareMessage(ByteArray& message, unsigned char type)
+// Starts a message: the head and the type.
+void BeginMessage(std::vector<uint8_t>& message, unsigned char type)
 {
-    (void)message.Clear();
-    (void)message.SetCount(static_cast<uint32_t>(kMessageFrameBytes));
-    unsigned char* out = message.GetData();
-    std::copy(kBootloaderSysExHead.begin(), kBootloaderSysExHead.end(), out);
-    out[kMessageTypeOffset] = type;
-    out[5] = kSysExEnd;
+    message.assign(kBootloaderSysExHead.begin(), kBootloaderSysExHead.end());
+    message.push_back(type);
+}
+
+// Appends the body packed: per group of up to 7 body bytes, the byte of their high bits first,
+// then the 7 low bits of each.
+void AppendPacked(std::span<const unsigned char> body, std::vector<uint8_t>& out)
+{
+    const size_t first = out.size();
+    out.resize(first + static_cast<size_t>(PackedLength(body.size())), 0);
+    unsigned char* packed = out.data() + first;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const unsigned char byte = body[i];
+        const size_t group = 8 * (i / 7);
+        const unsigned bit = static_cast<unsigned>(i % 7);
+        packed[group + 1 + bit] = static_cast<unsigned char>(byte & 0x7F);
+        if (byte & 0x80)
+            packed[group] = static_cast<unsigned char>(packed[group] | (1u << bit));
+    }
+}
+
+// Writes a message of a head, a type and no body ('p' and 'r').
+ZQRESULT BuildBareMessage(std::vector<uint8_t>& message, unsigned char type)
+{
+    BeginMessage(message, type);
+    message.push_back(kSysExEnd);
     return S_OK;
 }
 
 // Frames a packed body: head, type, the body packed, F7.
-ZQRESULT BuildPackedMessage(ByteArray& message, unsigned char type, std::span<const unsigned char> body)
+ZQRESULT BuildPackedMessage(std::vector<uint8_t>& message, unsigned char type,
+                            std::span<const unsigned char> body)
 {
-    (void)message.Clear();
-    ZQ::Array<unsigned char> packed;
-    const uint32_t packedBytes = PackSevenBit(body, packed);
-    if (packedBytes == 0)
+    message.clear();
+    if (body.empty())
         return E_FAIL;
-    (void)message.SetCount(packedBytes + kMessageFrameBytes);
-    unsigned char* out = message.GetData();
-    std::copy(kBootloaderSysExHead.begin(), kBootloaderSysExHead.end(), out);
-    out[kMessageTypeOffset] = type;
-    std::copy(packed.GetData(), packed.GetData() + packedBytes, out + kMessageHeadBytes);
-    out[kMessageHeadBytes + packedBytes] = kSysExEnd;
+    BeginMessage(message, type);
+    AppendPacked(body, message);
+    message.push_back(kSysExEnd);
     return S_OK;
 }
 
@@ -52,19 +68,19 @@ std::vector<unsigned char> BodyWithWords(uint32_t wordA, uint32_t wordB, unsigne
     return body;
 }
 
-ZQRESULT BuildBody(ByteArray& message, const std::vector<unsigned char>& body)
+ZQRESULT BuildBody(std::vector<uint8_t>& message, const std::vector<unsigned char>& body)
 {
     return BuildPackedMessage(message, kMessageBootloader, body);
 }
 
 // The decoded body of a 'q' answer, or false when the message is not one.
-bool DecodeQueryReply(std::span<const unsigned char> message, ZQ::Array<unsigned char>& body)
+bool DecodeQueryReply(std::span<const unsigned char> message, std::vector<uint8_t>& body)
 {
     if (message.size() < kMessageHeadBytes || !IsBootloaderSysExHeader(message) ||
         message[kMessageTypeOffset] != kMessageQueryReply)
         return false;
     UnpackSevenBit(message, body);
-    return body.GetCount() == kQueryReplyBodyBytes;
+    return body.size() == kQueryReplyBodyBytes;
 }
 
 }  // namespace
@@ -74,40 +90,26 @@ uint64_t PackedLength(uint64_t bodyBytes)
     return (8 * bodyBytes + 6) / 7;
 }
 
-uint32_t PackSevenBit(std::span<const unsigned char> source, ByteArray& destination)
+uint32_t PackSevenBit(std::span<const unsigned char> source, std::vector<uint8_t>& destination)
 {
-    const uint64_t n = source.size();
-    const uint64_t m = PackedLength(n);
-    (void)destination.Clear();
-    if (n == 0 || m > destination.GetMaxCount())
+    destination.clear();
+    if (source.empty() || PackedLength(source.size()) > UINT32_MAX)
         return 0;
-    if (destination.SetCount(static_cast<uint32_t>(m)) != static_cast<int32_t>(m) ||
-        destination.GetCount() < m)
-        return 0;
-    unsigned char* out = destination.GetData();
-    std::fill(out, out + m, static_cast<unsigned char>(0));
-    for (uint64_t i = 0; i < n; ++i) {
-        const unsigned char byte = source[i];
-        const uint64_t group = 8 * (i / 7);
-        const unsigned bit = static_cast<unsigned>(i % 7);
-        out[group + 1 + bit] = static_cast<unsigned char>(byte & 0x7F);
-        if (byte & 0x80)
-            out[group] = static_cast<unsigned char>(out[group] | (1u << bit));
-    }
-    return destination.GetCount();
+    AppendPacked(source, destination);
+    return static_cast<uint32_t>(destination.size());
 }
 
-void UnpackSevenBit(std::span<const unsigned char> message, ByteArray& body)
+void UnpackSevenBit(std::span<const unsigned char> message, std::vector<uint8_t>& body)
 {
-    (void)body.Clear();
+    body.clear();
     if (message.size() <= kMessageHeadBytes)
         return;
     // The bytes between the type and the last byte (taken as F7 whatever it holds).
     const std::span<const unsigned char> packed = message.subspan(kMessageHeadBytes, message.size() - 6);
     const size_t m = packed.size();
     const size_t produced = m - (m + 7) / 8;
-    (void)body.SetCount(static_cast<uint32_t>(produced));
-    unsigned char* out = body.GetData();
+    body.resize(produced);
+    unsigned char* out = body.data();
     size_t written = 0;
     unsigned bitByte = 0;
     for (size_t k = 0; k < m; ++k) {
@@ -120,17 +122,17 @@ void UnpackSevenBit(std::span<const unsigned char> message, ByteArray& body)
     }
 }
 
-ZQRESULT BuildQueryMessage(ByteArray& message)
+ZQRESULT BuildQueryMessage(std::vector<uint8_t>& message)
 {
     return BuildBareMessage(message, kMessageQuery);
 }
 
-ZQRESULT BuildEnterUpdateModeMessage(ByteArray& message)
+ZQRESULT BuildEnterUpdateModeMessage(std::vector<uint8_t>& message)
 {
     return BuildBareMessage(message, kMessageEnterUpdateMode);
 }
 
-ZQRESULT BuildBootloaderMessage(ByteArray& message, uint32_t wordA, uint32_t wordB,
+ZQRESULT BuildBootloaderMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
                                 std::span<const unsigned char> commandBytes)
 {
     std::vector<unsigned char> body;
@@ -141,40 +143,42 @@ ZQRESULT BuildBootloaderMessage(ByteArray& message, uint32_t wordA, uint32_t wor
     return BuildBody(message, body);
 }
 
-ZQRESULT BuildStartMessage(ByteArray& message, uint32_t wordA, uint32_t wordB)
+ZQRESULT BuildStartMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB)
 {
     return BuildBody(message, BodyWithWords(wordA, wordB, kCommandStart));
 }
 
-ZQRESULT BuildEndMessage(ByteArray& message, uint32_t wordA, uint32_t wordB)
+ZQRESULT BuildEndMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB)
 {
     return BuildBody(message, BodyWithWords(wordA, wordB, kCommandEnd));
 }
 
-ZQRESULT BuildAskRegionCountMessage(ByteArray& message, uint32_t wordA, uint32_t wordB)
+ZQRESULT BuildAskRegionCountMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB)
 {
     return BuildBody(message, BodyWithWords(wordA, wordB, kCommandAskRegionCount));
 }
 
-ZQRESULT BuildRegionCountMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, uint8_t regionCount)
+ZQRESULT BuildRegionCountMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                 uint8_t regionCount)
 {
     std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kCommandRegionCount);
     body.push_back(regionCount);
     return BuildBody(message, body);
 }
 
-ZQRESULT BuildSelectRegionMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, uint32_t regionIndex)
+ZQRESULT BuildSelectRegionMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                  uint32_t regionIndex)
 {
     std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kCommandSelectRegion);
     AppendU32LE(body, regionIndex);
     return BuildBody(message, body);
 }
 
-ZQRESULT BuildRegionHeaderMessage(ByteArray& message, uint32_t wordA, uint32_t wordB,
+ZQRESULT BuildRegionHeaderMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
                                   std::span<const unsigned char> headerBytes)
 {
     if (headerBytes.size() != kRegionHeaderArgumentBytes) {
-        (void)message.Clear();
+        message.clear();
         return E_INVALIDARG;
     }
     std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kCommandRegionHeader);
@@ -182,11 +186,12 @@ ZQRESULT BuildRegionHeaderMessage(ByteArray& message, uint32_t wordA, uint32_t w
     return BuildBody(message, body);
 }
 
-ZQRESULT BuildSectionDataMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, bool acknowledged,
-                                 uint32_t targetAddress, std::span<const unsigned char> data)
+ZQRESULT BuildSectionDataMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                 bool acknowledged, uint32_t targetAddress,
+                                 std::span<const unsigned char> data)
 {
     if (data.empty() || data.size() > kMaxSectionPacketBytes) {
-        (void)message.Clear();
+        message.clear();
         return E_INVALIDARG;
     }
     std::vector<unsigned char> body = BodyWithWords(
@@ -197,22 +202,24 @@ ZQRESULT BuildSectionDataMessage(ByteArray& message, uint32_t wordA, uint32_t wo
     return BuildBody(message, body);
 }
 
-ZQRESULT BuildVerifyRegionMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, uint32_t regionIndex)
+ZQRESULT BuildVerifyRegionMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                  uint32_t regionIndex)
 {
     std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kCommandVerifyRegion);
     AppendU32LE(body, regionIndex);
     return BuildBody(message, body);
 }
 
-ZQRESULT BuildReadyReply(ByteArray& message, uint32_t wordA, uint32_t wordB)
+ZQRESULT BuildReadyReply(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB)
 {
     return BuildBody(message, BodyWithWords(wordA, wordB, kReplyReady));
 }
 
-ZQRESULT BuildValueReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uint8_t code, uint32_t value)
+ZQRESULT BuildValueReply(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB, uint8_t code,
+                         uint32_t value)
 {
     if (code != kReplyValue && code != kReplyOtherValue) {
-        (void)message.Clear();
+        message.clear();
         return E_INVALIDARG;
     }
     std::vector<unsigned char> body = BodyWithWords(wordA, wordB, code);
@@ -220,8 +227,8 @@ ZQRESULT BuildValueReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uin
     return BuildBody(message, body);
 }
 
-ZQRESULT BuildRegionSelectedReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uint32_t deviceWord,
-                                  uint32_t regionIndex)
+ZQRESULT BuildRegionSelectedReply(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                  uint32_t deviceWord, uint32_t regionIndex)
 {
     std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kReplyRegionSelected);
     AppendU32LE(body, deviceWord);
@@ -229,14 +236,15 @@ ZQRESULT BuildRegionSelectedReply(ByteArray& message, uint32_t wordA, uint32_t w
     return BuildBody(message, body);
 }
 
-ZQRESULT BuildRegionCountReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uint8_t regionCount)
+ZQRESULT BuildRegionCountReply(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                               uint8_t regionCount)
 {
     std::vector<unsigned char> body = BodyWithWords(wordA, wordB, kReplyRegionCount);
     body.push_back(regionCount);
     return BuildBody(message, body);
 }
 
-ZQRESULT BuildQueryReplyMessage(ByteArray& message, uint32_t wordA, uint32_t wordB,
+ZQRESULT BuildQueryReplyMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
                                 const std::array<uint8_t, 4>& version)
 {
     std::vector<unsigned char> body(kQueryReplyBodyBytes, 0);
@@ -262,26 +270,26 @@ bool IsBootloaderMessage(std::span<const unsigned char> message)
 
 bool IsBootloaderReadyReply(std::span<const unsigned char> message)
 {
-    ZQ::Array<unsigned char> body;
+    std::vector<uint8_t> body;
     UnpackSevenBit(message, body);
-    return body.GetCount() == kBodyArgumentsOffset && body.GetAt(kBodyCodeOffset) == kReplyReady;
+    return body.size() == kBodyArgumentsOffset && body[kBodyCodeOffset] == kReplyReady;
 }
 
 ZQRESULT ParseQueryReplyWords(std::span<const unsigned char> message, uint32_t& wordA, uint32_t& wordB)
 {
-    ZQ::Array<unsigned char> body;
+    std::vector<uint8_t> body;
     if (!DecodeQueryReply(message, body))
         return E_FAIL;
-    Platform::Bytes::ByteReader reader(BytesOf(body));
+    Platform::Bytes::ByteReader reader(body);
     return reader.U32(wordA) && reader.Seek(16) && reader.U32(wordB) ? S_OK : E_FAIL;
 }
 
 ZQRESULT ParseQueryReplyVersion(std::span<const unsigned char> message, FirmwareVersion& version)
 {
-    ZQ::Array<unsigned char> body;
+    std::vector<uint8_t> body;
     if (!DecodeQueryReply(message, body))
         return E_FAIL;
-    const unsigned char* bytes = body.GetData();
+    const unsigned char* bytes = body.data();
     for (size_t k = 0; k < 4; ++k)
         version.numbers[k] = bytes[15 - k];
     version.text = ZQ::WString::FromFormat(

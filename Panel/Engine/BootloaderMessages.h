@@ -4,12 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
-#include "Panel/Engine/ByteView.h"
 #include "Panel/Engine/FirmwareVersion.h"
 #include "Panel/Engine/ProtoBootloaderMidiMessagePayloadData.h"
-#include "ZQFramework/Utilities/Storage/Array.h"
 
+// A whole message travels as one byte vector from its builder to the MIDI layer, which takes a
+// view of it; a reply is read through a view of the captured bytes.
 // Every message starts F0 00 00 17, then its type byte, and ends F7.
 inline constexpr std::array<unsigned char, 4> kBootloaderSysExHead = {0xF0, 0x00, 0x00, 0x17};
 inline constexpr unsigned char kSysExEnd = 0xF7;
@@ -58,41 +59,47 @@ inline constexpr uint32_t kUnknownDeviceWord = 0xFFFFFFFFu;
 // floor((8n + 6) / 7): n bytes plus one bit byte per group of 7.
 uint64_t PackedLength(uint64_t bodyBytes);
 // Packs the source into the destination (cleared first); the packed length, or 0 when the
-// source is empty or the destination cannot take the packed length.
-uint32_t PackSevenBit(std::span<const unsigned char> source, ByteArray& destination);
+// source is empty or its packed length does not fit in 32 bits.
+uint32_t PackSevenBit(std::span<const unsigned char> source, std::vector<uint8_t>& destination);
 // Decodes the body of a whole SysEx message (head, type and the last byte are dropped).
 // A message of 5 bytes or fewer has no body: the body comes back empty.
-void UnpackSevenBit(std::span<const unsigned char> message, ByteArray& body);
+void UnpackSevenBit(std::span<const unsigned char> message, std::vector<uint8_t>& body);
 
 // --- Builders: each clears the message and writes it whole; S_OK unless said otherwise -----
 
-ZQRESULT BuildQueryMessage(ByteArray& message);
-ZQRESULT BuildEnterUpdateModeMessage(ByteArray& message);
+ZQRESULT BuildQueryMessage(std::vector<uint8_t>& message);
+ZQRESULT BuildEnterUpdateModeMessage(std::vector<uint8_t>& message);
 // An 's' message: F0 00 00 17 73, the packed body (word A, word B, command bytes), F7.
-ZQRESULT BuildBootloaderMessage(ByteArray& message, uint32_t wordA, uint32_t wordB,
+ZQRESULT BuildBootloaderMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
                                 std::span<const unsigned char> commandBytes);
-ZQRESULT BuildStartMessage(ByteArray& message, uint32_t wordA, uint32_t wordB);
-ZQRESULT BuildEndMessage(ByteArray& message, uint32_t wordA, uint32_t wordB);
-ZQRESULT BuildAskRegionCountMessage(ByteArray& message, uint32_t wordA, uint32_t wordB);
-ZQRESULT BuildRegionCountMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, uint8_t regionCount);
-ZQRESULT BuildSelectRegionMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, uint32_t regionIndex);
+ZQRESULT BuildStartMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB);
+ZQRESULT BuildEndMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB);
+ZQRESULT BuildAskRegionCountMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB);
+ZQRESULT BuildRegionCountMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                 uint8_t regionCount);
+ZQRESULT BuildSelectRegionMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                  uint32_t regionIndex);
 // headerBytes: bytes 36-59 of the region header; E_INVALIDARG unless there are 24.
-ZQRESULT BuildRegionHeaderMessage(ByteArray& message, uint32_t wordA, uint32_t wordB,
+ZQRESULT BuildRegionHeaderMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
                                   std::span<const unsigned char> headerBytes);
 // C6 when acknowledged, else C7; E_INVALIDARG for 0 or more than 240 data bytes.
-ZQRESULT BuildSectionDataMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, bool acknowledged,
-                                 uint32_t targetAddress, std::span<const unsigned char> data);
-ZQRESULT BuildVerifyRegionMessage(ByteArray& message, uint32_t wordA, uint32_t wordB, uint32_t regionIndex);
+ZQRESULT BuildSectionDataMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                 bool acknowledged, uint32_t targetAddress,
+                                 std::span<const unsigned char> data);
+ZQRESULT BuildVerifyRegionMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                  uint32_t regionIndex);
 
 // The device's side, for the simulated device and for tests.
-ZQRESULT BuildReadyReply(ByteArray& message, uint32_t wordA, uint32_t wordB);
+ZQRESULT BuildReadyReply(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB);
 // code 0x81 or 0x82; E_INVALIDARG for another.
-ZQRESULT BuildValueReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uint8_t code, uint32_t value);
-ZQRESULT BuildRegionSelectedReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uint32_t deviceWord,
-                                  uint32_t regionIndex);
-ZQRESULT BuildRegionCountReply(ByteArray& message, uint32_t wordA, uint32_t wordB, uint8_t regionCount);
+ZQRESULT BuildValueReply(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB, uint8_t code,
+                         uint32_t value);
+ZQRESULT BuildRegionSelectedReply(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                                  uint32_t deviceWord, uint32_t regionIndex);
+ZQRESULT BuildRegionCountReply(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
+                               uint8_t regionCount);
 // The 84-byte 'q' answer; version numbers most significant first, one byte each on the wire.
-ZQRESULT BuildQueryReplyMessage(ByteArray& message, uint32_t wordA, uint32_t wordB,
+ZQRESULT BuildQueryReplyMessage(std::vector<uint8_t>& message, uint32_t wordA, uint32_t wordB,
                                 const std::array<uint8_t, 4>& version);
 
 // --- Readers ---------------------------------------------------------------------------------

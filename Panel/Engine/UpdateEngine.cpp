@@ -10,6 +10,7 @@
 #include "ZQFramework/Midi/MidiCaptureNotificationData.h"
 #include "ZQFramework/Midi/MidiDeviceStatusChecker.h"
 #include "ZQFramework/Midi/WinmmMidiComm.h"
+#include "ZQFramework/System/DebugLog.h"
 #include "ZQFramework/System/RegistryKey.h"
 #include "ZQFramework/Utilities/Storage/File.h"
 #include "ZQFramework/Utilities/Storage/VariantEx.h"
@@ -18,9 +19,15 @@ namespace {
 
 constexpr const char16_t* kMidiDataCaptured = u"NID_MIDI_DATA_CAPTURED";
 
-uint32_t ToMs(Platform::Timing::Ms limit)
+uint32_t ToMs(EngineTiming::Ms limit)
 {
     return static_cast<uint32_t>(limit.count());
+}
+
+// Results print as the unsigned hexadecimal the platform's headers use.
+uint32_t Hex(ZQRESULT result)
+{
+    return static_cast<uint32_t>(result);
 }
 
 // This process is never a 32-bit process on a 64-bit system, so the registry has one view.
@@ -33,13 +40,22 @@ bool IsWow64Process()
 
 LUpdateEngine::DeviceDefinitionEx::~DeviceDefinitionEx() = default;
 
-ZQ::RCPtr<LUpdateEngine>& LUpdateEngine::Create(ZQ::RCPtr<LUpdateEngine>& out, const Platform::Timing& timing)
+ZQ::RCPtr<LUpdateEngine>& LUpdateEngine::Create(ZQ::RCPtr<LUpdateEngine>& out, const EngineTiming& timing)
 {
     out = ZQ::RCPtr<LUpdateEngine>(new LUpdateEngine(timing));
     return out;
 }
 
-LUpdateEngine::LUpdateEngine(const Platform::Timing& timing) : LUpdateEngineInterface(timing)
+// The interface's factory lives beside the one engine it makes, so the interface needs no part of it.
+ZQ::RCPtr<LUpdateEngineInterface>& LUpdateEngineInterface::Create(ZQ::RCPtr<LUpdateEngineInterface>& out,
+                                                                  const EngineTiming& timing)
+{
+    ZQ::RCPtr<LUpdateEngine> engine;
+    out = LUpdateEngine::Create(engine, timing);
+    return out;
+}
+
+LUpdateEngine::LUpdateEngine(const EngineTiming& timing) : LUpdateEngineInterface(timing)
 {
 }
 
@@ -81,8 +97,15 @@ ZQRESULT LUpdateEngine::Initialize(const ZQ::WString& commandLine)
         std::lock_guard<std::mutex> guard(mLinkLock);
         mMidiCommRCPtr = comm;
     }
-    if (!comm || !RegisterCaptureHandler(comm))
+    if (!comm) {
+        ZQ::gDebugLog.WriteNarrow("LUpdateEngine: Initialize: no MIDI communication object could be made\n");
         return E_FAIL;
+    }
+    if (!RegisterCaptureHandler(comm)) {
+        ZQ::gDebugLog.WriteNarrow(
+            "LUpdateEngine: Initialize: the capture handler was not registered with the MIDI object\n");
+        return E_FAIL;
+    }
     return base < 0 ? base : S_OK;
 }
 
@@ -91,8 +114,14 @@ bool LUpdateEngine::CheckDriver()
     const ZQ::RCPtr<ZQ::LRegistryKey> driverKey(
         new ZQ::LRegistryKey(ZQ::LRegistryKey::kLocalMachine, GetDriverKeyPath(), false));
     ZQ::VariantEx productCodeValue;
-    if (driverKey->QueryValue(ZQ::WString(kProductCodeValueName), productCodeValue) < 0)
+    const ZQRESULT productCodeRead = driverKey->QueryValue(ZQ::WString(kProductCodeValueName),
+                                                           productCodeValue);
+    if (productCodeRead < 0) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LUpdateEngine: driver check failed: no \"%s\" under \"%s\": result 0x%08X\n",
+            kProductCodeValueName, GetDriverKeyPath(), Hex(productCodeRead));
         return false;
+    }
     // A product code that is no text names no entry.
     const ZQ::WString productCode = productCodeValue.GetType() == ZQ::Variant::kString
                                         ? productCodeValue.ToString()
@@ -101,9 +130,22 @@ bool LUpdateEngine::CheckDriver()
     const ZQ::RCPtr<ZQ::LRegistryKey> uninstallKey(new ZQ::LRegistryKey(
         ZQ::LRegistryKey::kLocalMachine, GetUninstallKeyPath(productCode), IsWow64Process()));
     ZQ::VariantEx displayVersion;
-    if (uninstallKey->QueryValue(ZQ::WString(kDisplayVersionValueName), displayVersion) < 0)
+    const ZQRESULT versionRead = uninstallKey->QueryValue(ZQ::WString(kDisplayVersionValueName),
+                                                          displayVersion);
+    if (versionRead < 0) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LUpdateEngine: driver check failed: no \"%s\" under \"%s\": result 0x%08X\n",
+            kDisplayVersionValueName, GetUninstallKeyPath(productCode), Hex(versionRead));
         return false;
-    return IsDriverVersionAccepted(displayVersion.ToString());
+    }
+    const ZQ::WString installed = displayVersion.ToString();
+    if (!IsDriverVersionAccepted(installed)) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LUpdateEngine: driver check failed: version \"%s\" installed, expected \"%s\" or later\n",
+            installed, kMinimumDriverVersion);
+        return false;
+    }
+    return true;
 }
 
 // --- the capture handler and its registration ----------------------------------------------------
@@ -150,7 +192,16 @@ bool LUpdateEngine::ReplaceMidiComm()
     }
     // The old object goes here, on the caller's thread, with none of the engine's locks held.
     old = nullptr;
-    return comm && RegisterCaptureHandler(comm);
+    if (!comm) {
+        ZQ::gDebugLog.WriteNarrow("LUpdateEngine: no MIDI communication object could be made\n");
+        return false;
+    }
+    if (!RegisterCaptureHandler(comm)) {
+        ZQ::gDebugLog.WriteNarrow(
+            "LUpdateEngine: the capture handler was not registered with the MIDI object\n");
+        return false;
+    }
+    return true;
 }
 
 ZQ::RCPtr<ZQ::LMidiCommInterface> LUpdateEngine::GetMidiComm() const
@@ -239,10 +290,7 @@ int32_t LUpdateEngine::SendBytes(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderP
     const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
     if (!comm)
         return E_FAIL;
-    ZQ::Array<signed char> message;
-    for (const unsigned char byte : bytes)
-        (void)message.AddItem(static_cast<signed char>(byte));
-    return comm->SendMidiMessage(renderPort, message);
+    return comm->SendMidiBytes(renderPort, bytes);
 }
 
 bool LUpdateEngine::ArePortsPresent(const ZQ::WString& captureName, const ZQ::WString& renderName)
@@ -263,11 +311,11 @@ ZQRESULT LUpdateEngine::QueryDevice(DeviceDefinitionEx&, const ZQ::RCPtr<ZQ::LRe
     answered.Reset();
     ZQRESULT result = E_FAIL;
     for (uint32_t attempt = 0; attempt < kQueryTries; ++attempt) {
-        ZQ::Array<unsigned char> query;
+        std::vector<uint8_t> query;
         result = BuildQueryMessage(query);
         if (result < 0)
             continue;
-        (void)SendBytes(renderPort, BytesOf(query));
+        (void)SendBytes(renderPort, query);
         if (answered.Wait(ToMs(GetTiming().engineQueryReply)) == WAIT_OBJECT_0) {
             result = S_OK;
             break;
@@ -282,18 +330,31 @@ bool LUpdateEngine::ProbeUpdateModePorts(const ZQ::WString& captureName, const Z
     const bool present = ArePortsPresent(captureName, renderName);
     if (!ArePortsPresent(captureName, renderName))
         return present;
-    ZQ::Array<unsigned char> query;
+    std::vector<uint8_t> query;
     if (BuildQueryMessage(query) < 0)
         return present;
     const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
     ZQ::RCPtr<ZQ::LRefCountedObject> capturePort;
     ZQ::RCPtr<ZQ::LRefCountedObject> renderPort;
-    if (!comm || comm->OpenCapturePort(captureName, capturePort) < 0 || !capturePort ||
-        comm->OpenRenderPort(renderName, renderPort) < 0 || !renderPort)
+    if (!comm)
         return present;
+    const ZQRESULT captureOpened = comm->OpenCapturePort(captureName, capturePort);
+    if (captureOpened < 0 || !capturePort) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LUpdateEngine: update-mode probe: cannot open the capture port \"%s\": result 0x%08X\n",
+            captureName, Hex(captureOpened));
+        return present;
+    }
+    const ZQRESULT renderOpened = comm->OpenRenderPort(renderName, renderPort);
+    if (renderOpened < 0 || !renderPort) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LUpdateEngine: update-mode probe: cannot open the render port \"%s\": result 0x%08X\n",
+            renderName, Hex(renderOpened));
+        return present;
+    }
     ZQ::TrafficLight& answered = mReplySignals[kUpdateModeAnswerSignal];
     answered.Reset();
-    (void)SendBytes(renderPort, BytesOf(query));
+    (void)SendBytes(renderPort, query);
     (void)answered.Wait(ToMs(GetTiming().engineUpdateModeProbe));
     return answered.IsSet();
 }
@@ -310,11 +371,20 @@ ZQRESULT LUpdateEngine::QueryDeviceRecord(DeviceDefinitionEx& record)
         const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
         ZQ::RCPtr<ZQ::LRefCountedObject> capturePort;
         ZQ::RCPtr<ZQ::LRefCountedObject> renderPort;
+        // A port that does not open makes the query fail, which is what gets reported.
+        ZQRESULT captureOpened = E_FAIL;
+        ZQRESULT renderOpened = E_FAIL;
         if (comm) {
-            (void)comm->OpenCapturePort(record.normalModeInputName, capturePort);
-            (void)comm->OpenRenderPort(record.normalModeOutputName, renderPort);
+            captureOpened = comm->OpenCapturePort(record.normalModeInputName, capturePort);
+            renderOpened = comm->OpenRenderPort(record.normalModeOutputName, renderPort);
         }
         const ZQRESULT result = QueryDevice(record, capturePort, renderPort);
+        if (result < 0)
+            ZQ::gDebugLog.WriteFormatted(
+                "LUpdateEngine: no answer to the query ('p') on \"%s\" after %u tries of %u ms (capture "
+                "\"%s\" opened 0x%08X, render opened 0x%08X)\n",
+                record.normalModeOutputName, kQueryTries, ToMs(GetTiming().engineQueryReply),
+                record.normalModeInputName, Hex(captureOpened), Hex(renderOpened));
         {
             std::lock_guard<std::mutex> guard(mScratchLock);
             record = mScratchRecord;
@@ -331,6 +401,11 @@ ZQRESULT LUpdateEngine::QueryDeviceRecord(DeviceDefinitionEx& record)
         record.errorCode = NoReason;
         return S_OK;
     }
+    ZQ::gDebugLog.WriteFormatted(
+        "LUpdateEngine: device not found: no answer on its normal-mode ports (\"%s\", \"%s\") nor a "
+        "zero-version answer on its update-mode ports (\"%s\", \"%s\")\n",
+        record.normalModeInputName, record.normalModeOutputName, record.updateModeInputName,
+        record.updateModeOutputName);
     return E_FAIL;
 }
 
@@ -500,18 +575,25 @@ ZQRESULT LUpdateEngine::EnterUpdateMode()
     const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
     ZQ::RCPtr<ZQ::LRefCountedObject> capturePort;
     ZQ::RCPtr<ZQ::LRefCountedObject> renderPort;
+    ZQRESULT captureOpened = E_FAIL;
+    ZQRESULT renderOpened = E_FAIL;
     if (comm) {
         // A port that does not open makes the send below fail, which is what gets reported.
-        (void)comm->OpenCapturePort(record.normalModeInputName, capturePort);
-        (void)comm->OpenRenderPort(record.normalModeOutputName, renderPort);
+        captureOpened = comm->OpenCapturePort(record.normalModeInputName, capturePort);
+        renderOpened = comm->OpenRenderPort(record.normalModeOutputName, renderPort);
     }
-    ZQ::Array<unsigned char> message;
+    std::vector<uint8_t> message;
     if (BuildEnterUpdateModeMessage(message) < 0)
         return E_FAIL;
-    const int32_t sent = renderPort ? SendBytes(renderPort, BytesOf(message)) : E_FAIL;
+    const int32_t sent = renderPort ? SendBytes(renderPort, message) : E_FAIL;
     // The device restarts at once: its ports are let go now, no answer is awaited.
     renderPort = nullptr;
     if (sent < 0) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LUpdateEngine: the restart request ('r') was not sent on \"%s\": result 0x%08X (render opened "
+            "0x%08X, capture \"%s\" opened 0x%08X); error %d\n",
+            record.normalModeOutputName, Hex(sent), Hex(renderOpened), record.normalModeInputName,
+            Hex(captureOpened), static_cast<int32_t>(DeviceAccessFailure));
         record.errorCode = DeviceAccessFailure;
         SetDeviceState(DeviceCannotBeUpdated, false);
     }
@@ -529,10 +611,13 @@ ZQRESULT LUpdateEngine::StartFirmwareUpdate()
     return LUpdateEngineInterface::StartFirmwareUpdate();
 }
 
-ZQRESULT LUpdateEngine::FailUpdate(DeviceDefinitionEx& record, ErrorCode code, ZQRESULT result)
+ZQRESULT LUpdateEngine::FailUpdate(DeviceDefinitionEx& record, ErrorCode code, ZQRESULT result,
+                                   const std::string& why)
 {
     if (code != NoReason)
         record.errorCode = code;
+    ZQ::gDebugLog.WriteFormatted("LUpdateEngine: the update failed: %s; error %d, result 0x%08X\n", why,
+                                 static_cast<int32_t>(record.errorCode), Hex(result));
     SetUpdateState(Failed);
     SetDeviceState(DeviceCannotBeUpdated, false);
     return result;
@@ -546,53 +631,84 @@ ZQRESULT LUpdateEngine::AbortedUpdate()
     return E_ABORT;
 }
 
-ZQRESULT LUpdateEngine::ReadImage(ZQ::Array<unsigned char>& image) const
+ZQRESULT LUpdateEngine::ReadImage(VonekFirmwareImage& image, std::string& failure) const
 {
     ZQ::WString path;
     (void)GetFirmwareFilePath(path);
     const uint32_t length = path.GetLength();
     // A path ending in a separator names a folder, not a file.
-    if (length == 0 || path.GetString()[length - 1] == u'/' || path.GetString()[length - 1] == u'\\')
+    if (length == 0 || path.GetString()[length - 1] == u'/' || path.GetString()[length - 1] == u'\\') {
+        failure = ZQ::FormatText("the firmware path \"%s\" names no file", path);
         return E_FAIL;
+    }
     const ZQ::WString folder = ZQ::File::GetDirectory(path);
     const ZQ::WString name = ZQ::File::GetFileName(path);
-    if (folder.IsEmpty() || name.IsEmpty())
+    if (folder.IsEmpty() || name.IsEmpty()) {
+        failure = ZQ::FormatText("the firmware path \"%s\" has no folder or no name", path);
         return E_FAIL;
+    }
+    std::vector<unsigned char> bytes;
     try {
         ZQ::File file;
-        if (file.Open(folder, name, ZQ::File::kModeRead) != S_OK)
+        const ZQRESULT opened = file.Open(folder, name, ZQ::File::kModeRead);
+        if (opened != S_OK) {
+            failure = ZQ::FormatText("cannot open the firmware file \"%s\": result 0x%08X", path,
+                                     Hex(opened));
             return E_FAIL;
+        }
         const int32_t size = file.GetLength();
-        if (size < 0 || static_cast<uint32_t>(size) > kMaxImageBytes)
+        if (size < 0 || static_cast<uint32_t>(size) > kMaxImageBytes) {
+            failure = ZQ::FormatText("the firmware file \"%s\" has %d bytes, at most %u are read", path, size,
+                                     kMaxImageBytes);
             return E_FAIL;
-        if (image.SetCount(static_cast<uint32_t>(size)) < 0)
+        }
+        bytes.resize(static_cast<size_t>(size));
+        const int32_t read = size > 0 ? file.Read(bytes.data(), static_cast<uint32_t>(size), 0) : 0;
+        if (read != size) {
+            failure = ZQ::FormatText("the firmware file \"%s\" gave %d of its %d bytes", path, read, size);
             return E_FAIL;
-        if (size > 0 && file.Read(image.GetData(), static_cast<uint32_t>(size), 0) != size)
-            return E_FAIL;
-    } catch (const std::exception&) {
+        }
+    } catch (const std::exception& error) {
         // A read error after the open counts like a file that does not open.
+        failure = ZQ::FormatText("reading the firmware file \"%s\" failed: %s", path, error.what());
+        return E_FAIL;
+    }
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+    if (!image.ValidateAndKeep(std::move(bytes))) {
+        failure = ZQ::FormatText("the firmware image \"%s\" (%u bytes) was refused: %s at region %u", path,
+                                 size, ImageFaultName(image.GetLastFault()), image.GetLastFaultRegion());
         return E_FAIL;
     }
     return S_OK;
 }
 
 ZQRESULT LUpdateEngine::StartBootloader(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort, uint32_t wordA,
-                                        uint32_t wordB)
+                                        uint32_t wordB, std::string& failure)
 {
-    ZQ::Array<unsigned char> message;
+    std::vector<uint8_t> message;
     (void)BuildStartMessage(message, wordA, wordB);
-    if (message.GetCount() == 0)
+    if (message.empty())
         return S_OK;
     ZQ::TrafficLight& ready = GetReplySignal(kBootloaderReadySignal);
     ready.Reset();
-    (void)SendBytes(renderPort, BytesOf(message));
+    const int32_t sent = SendBytes(renderPort, message);
     const ZQ::EventHandle handles[] = {ready.GetHandle(), mAbortLight.GetHandle()};
     // Also ends at once when the worker is asked to stop (the engine goes): no reply then.
-    const uint32_t outcome = ZQ::Event::WaitForMultiple(handles, 2, ToMs(GetTiming().engineStartReply));
+    const uint32_t limit = ToMs(GetTiming().engineStartReply);
+    const uint32_t outcome = ZQ::Event::WaitForMultiple(handles, 2, limit);
     if (outcome == WAIT_OBJECT_0)
         return S_OK;
     if (outcome == WAIT_OBJECT_0 + 1)
         return E_ABORT;
+    const std::string send = sent < 0 ? ZQ::FormatText("its send failed with 0x%08X", Hex(sent))
+                                      : ZQ::FormatText("%d bytes sent", sent);
+    failure =
+        outcome == WAIT_TIMEOUT
+            ? ZQ::FormatText(
+                  "no ready reply (0x80) to the start command (C0) within %u ms (%s, words 0x%08X 0x%08X)",
+                  limit, send, wordA, wordB)
+            : ZQ::FormatText(
+                  "the wait for the ready reply (0x80) to the start command (C0) ended with 0x%08X", outcome);
     return E_FAIL;
 }
 
@@ -603,23 +719,33 @@ ZQRESULT LUpdateEngine::PerformFirmwareUpdate()
     DeviceDefinitionEx none;
     DeviceDefinitionEx& record = IsFoundDeviceIndex(index) ? FoundDeviceAt(index) : none;
     if (!IsFoundDeviceIndex(index))
-        return FailUpdate(record, DeviceAccessFailure, E_FAIL);
+        return FailUpdate(record, DeviceAccessFailure, E_FAIL,
+                          ZQ::FormatText("no found device at index %d", index));
     const ZQ::WString captureName = record.updateModeInputName;
     const ZQ::WString renderName = record.updateModeOutputName;
 
     const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
     ZQ::RCPtr<ZQ::LRefCountedObject> capturePort;
     ZQ::RCPtr<ZQ::LRefCountedObject> renderPort;
-    if (!comm || comm->OpenCapturePort(captureName, capturePort) < 0 || !capturePort ||
-        comm->OpenRenderPort(renderName, renderPort) < 0 || !renderPort)
-        return FailUpdate(record, DeviceAccessFailure, E_FAIL);
+    if (!comm)
+        return FailUpdate(record, DeviceAccessFailure, E_FAIL, "no MIDI communication object");
+    const ZQRESULT captureOpened = comm->OpenCapturePort(captureName, capturePort);
+    if (captureOpened < 0 || !capturePort)
+        return FailUpdate(record, DeviceAccessFailure, E_FAIL,
+                          ZQ::FormatText("cannot open the update-mode capture port \"%s\": result 0x%08X",
+                                         captureName, Hex(captureOpened)));
+    const ZQRESULT renderOpened = comm->OpenRenderPort(renderName, renderPort);
+    if (renderOpened < 0 || !renderPort)
+        return FailUpdate(record, DeviceAccessFailure, E_FAIL,
+                          ZQ::FormatText("cannot open the update-mode render port \"%s\": result 0x%08X",
+                                         renderName, Hex(renderOpened)));
 
-    ZQ::Array<unsigned char> image;
-    if (ReadImage(image) < 0)
-        return FailUpdate(record, FileAccessFailure, E_FAIL);
-    // Checked before the device is told anything: a bad file is no fault of the device.
-    if (!VonekFirmwareImage().Validate(BytesOf(image)))
-        return FailUpdate(record, FileAccessFailure, E_FAIL);
+    // Read and checked once, before the device is told anything: a bad file is no fault of the
+    // device. The performer is handed the validated image.
+    VonekFirmwareImage image;
+    std::string failure;
+    if (ReadImage(image, failure) < 0)
+        return FailUpdate(record, FileAccessFailure, E_FAIL, failure);
     if (IsAbortRequested())
         return AbortedUpdate();
 
@@ -627,11 +753,11 @@ ZQRESULT LUpdateEngine::PerformFirmwareUpdate()
     uint32_t wordB = record.deviceWordB;
     (void)GetDeviceWordA(wordA);
     (void)GetDeviceWordB(wordB);
-    const ZQRESULT started = StartBootloader(renderPort, wordA, wordB);
+    const ZQRESULT started = StartBootloader(renderPort, wordA, wordB, failure);
     if (started == E_ABORT)
         return AbortedUpdate();
     if (started < 0)
-        return FailUpdate(record, NoReason, E_FAIL);
+        return FailUpdate(record, NoReason, E_FAIL, failure);
 
     // The performer opens the same ports with its own MIDI object.
     renderPort = nullptr;
@@ -661,7 +787,9 @@ ZQRESULT LUpdateEngine::PerformFirmwareUpdate()
     if (result < 0 && IsAbortRequested())
         return AbortedUpdate();
     if (result < 0)
-        return FailUpdate(record, DeviceAccessFailure, result);
+        return FailUpdate(record, DeviceAccessFailure, result,
+                          performer ? ZQ::FormatText("the transfer on \"%s\" failed", renderName)
+                                    : std::string("no transfer performer could be made"));
     // An abort that came after the transfer finished changes nothing.
     SetUpdateState(Succeeded);
     return S_OK;
@@ -673,8 +801,13 @@ ZQ::RCPtr<ZQ::LRefCountedObject> LUpdateEngine::OpenRenderPort(const ZQ::WString
 {
     const ZQ::RCPtr<ZQ::LMidiCommInterface> comm = GetMidiComm();
     ZQ::RCPtr<ZQ::LRefCountedObject> port;
-    if (!comm || comm->OpenRenderPort(name, port) < 0)
+    const ZQRESULT opened = comm ? comm->OpenRenderPort(name, port) : E_FAIL;
+    if (opened < 0) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LUpdateEngine: raw send: cannot open the render port \"%s\": result 0x%08X\n", name,
+            Hex(opened));
         return nullptr;
+    }
     return port;
 }
 
@@ -721,8 +854,14 @@ ZQRESULT LUpdateEngine::SendSysExInChunks(const ZQ::IArray<unsigned char>& bytes
         const size_t offset = c * chunkSize;
         const std::span<const unsigned char> chunk = all.subspan(offset,
                                                                  std::min(chunkSize, all.size() - offset));
-        if (!chunk.empty() && SendBytes(renderPort, chunk) < 0)
+        const int32_t sent = chunk.empty() ? S_OK : SendBytes(renderPort, chunk);
+        if (sent < 0) {
+            ZQ::gDebugLog.WriteFormatted(
+                "LUpdateEngine: raw send: chunk %u of %u (%u bytes) on \"%s\": result 0x%08X\n",
+                static_cast<uint32_t>(c + 1), static_cast<uint32_t>(chunks),
+                static_cast<uint32_t>(chunk.size()), renderName, Hex(sent));
             return E_FAIL;
+        }
         PostRawProgress(offset + chunk.size(), all.size());
         (void)RawSendPause();
     }
@@ -740,10 +879,19 @@ ZQRESULT LUpdateEngine::SendSysExDump(const ZQ::IArray<unsigned char>& bytes, co
     for (size_t i = 0; i < all.size() && !IsAbortRequested(); ++i) {
         const unsigned char byte = all[i];
         if (byte == 0xF7 || byte == 0x0D) {
-            if (message.GetCount() == 0)
+            if (message.GetCount() == 0) {
+                ZQ::gDebugLog.WriteFormatted("LUpdateEngine: raw dump: an empty message ends at byte %u\n",
+                                             static_cast<uint32_t>(i));
                 return E_FAIL;
-            if (SendSysExMessage(message, renderPort) < 0)
+            }
+            const ZQRESULT sent = SendSysExMessage(message, renderPort);
+            if (sent < 0) {
+                ZQ::gDebugLog.WriteFormatted(
+                    "LUpdateEngine: raw dump: the message ending at byte %u (%u bytes) on \"%s\": result "
+                    "0x%08X\n",
+                    static_cast<uint32_t>(i), message.GetCount(), renderName, Hex(sent));
                 return E_FAIL;
+            }
             PostRawProgress(i, all.size());
             message.Clear();
             (void)RawSendPause();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <string>
 
 #include "Panel/Engine/ByteView.h"
 #include "Panel/Engine/UpdateEngineInterface.h"
@@ -51,7 +52,7 @@ public:
     static constexpr uint32_t kMaxImageBytes = 64u * 1024u * 1024u;
 
     static ZQ::RCPtr<LUpdateEngine>& Create(ZQ::RCPtr<LUpdateEngine>& out,
-                                            const Platform::Timing& timing = Platform::Timing());
+                                            const EngineTiming& timing = EngineTiming());
 
     // --- slots of the interface ----------------------------------------------------------------
 
@@ -134,7 +135,7 @@ public:
     DeviceDefinitionEx GetScratchRecord() const;
 
 protected:
-    explicit LUpdateEngine(const Platform::Timing& timing);
+    explicit LUpdateEngine(const EngineTiming& timing);
     ~LUpdateEngine() override;
 
     ZQ::TrafficLight& GetReplySignal(ReplySignal signal) { return mReplySignals[signal]; }
@@ -158,16 +159,19 @@ protected:
 
 private:
     // The update task's failure ending: device state 5, update state 2, the record's error code
-    // (unless NoReason is passed: then it stays); returns result.
-    ZQRESULT FailUpdate(DeviceDefinitionEx& record, ErrorCode code, ZQRESULT result);
+    // (unless NoReason is passed: then it stays), and one debug-log line with the failed step
+    // (why), the error code and the result; returns result.
+    ZQRESULT FailUpdate(DeviceDefinitionEx& record, ErrorCode code, ZQRESULT result, const std::string& why);
     // The update task's abort ending: nothing more is sent, the device stays in its bootloader.
     ZQRESULT AbortedUpdate();
-    // The whole image file at the firmware path; FileAccessFailure reasons give E_FAIL.
-    ZQRESULT ReadImage(ZQ::Array<unsigned char>& image) const;
+    // Reads the whole image file at the firmware path and validates it once into image, which
+    // keeps the bytes; E_FAIL (a FileAccessFailure reason) with failure naming the step, the path
+    // and the value (open result, size, validation fault and region) when it cannot.
+    ZQRESULT ReadImage(VonekFirmwareImage& image, std::string& failure) const;
     // Sends the start command and waits for the bootloader's ready reply: S_OK, E_ABORT on an
-    // abort, E_FAIL when no reply came (or the worker was asked to stop).
+    // abort, E_FAIL when no reply came (or the worker was asked to stop), with failure saying which.
     ZQRESULT StartBootloader(const ZQ::RCPtr<ZQ::LRefCountedObject>& renderPort, uint32_t wordA,
-                             uint32_t wordB);
+                             uint32_t wordB, std::string& failure);
     // The raw senders' pause; false when an abort ended it early.
     bool RawSendPause();
     // Opens a render port of the engine's MIDI object by name; null when it does not open.

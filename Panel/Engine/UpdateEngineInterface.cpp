@@ -5,7 +5,6 @@
 #include "Panel/Engine/FirmwareFileStateChangeNotificationData.h"
 #include "Panel/Engine/FirmwareUpdateCompletedNotificationData.h"
 #include "Panel/Engine/FirmwareUpdateProgressNotificationData.h"
-#include "Panel/Engine/UpdateEngine.h"
 #include "ZQFramework/Notification/Notification.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "ZQFramework/System/Thread.h"
@@ -19,7 +18,7 @@ constexpr const char16_t* kFoundDeviceListChange = u"NID_FOUND_DEVICE_LIST_CHANG
 constexpr const char16_t* kFirmwareUpdateProgress = u"NID_FIRMWARE_UPDATE_PROGRESS";
 constexpr const char16_t* kFirmwareUpdateCompleted = u"NID_FIRMWARE_UPDATE_COMPLETED";
 
-uint32_t ToMs(Platform::Timing::Ms limit)
+uint32_t ToMs(EngineTiming::Ms limit)
 {
     return static_cast<uint32_t>(limit.count());
 }
@@ -45,15 +44,7 @@ private:
 
 }  // namespace
 
-ZQ::RCPtr<LUpdateEngineInterface>& LUpdateEngineInterface::Create(ZQ::RCPtr<LUpdateEngineInterface>& out,
-                                                                  const Platform::Timing& timing)
-{
-    ZQ::RCPtr<LUpdateEngine> engine;
-    out = LUpdateEngine::Create(engine, timing);
-    return out;
-}
-
-LUpdateEngineInterface::LUpdateEngineInterface(const Platform::Timing& timing)
+LUpdateEngineInterface::LUpdateEngineInterface(const EngineTiming& timing)
     : mTiming(timing),
       mWorker(ZQ::WString(u"UpdateEngineWorker"), ToMs(timing.engineWorkerStop)),
       mCompletionEventRCPtr(new ZQ::LEvent(false))

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/FirmwareVersion.h"
-#include "Platform/Timing.h"
 #include "ZQFramework/ObjectBase/RefCountedObject.h"
 #include "ZQFramework/ObjectBase/Result.h"
 #include "ZQFramework/System/Event.h"
@@ -82,10 +82,10 @@ public:
     // both into update mode and after an update.
     static constexpr int32_t kUpdateFlowKind = 4;
 
-    // Makes the MIDI engine; out holds it (null only when allocation fails). The program passes
-    // the default timing; tests pass a scaled copy.
+    // Makes the MIDI engine (defined beside LUpdateEngine); out holds it (null only when allocation
+    // fails). The program passes the default timing; tests pass a scaled copy.
     static ZQ::RCPtr<LUpdateEngineInterface>& Create(ZQ::RCPtr<LUpdateEngineInterface>& out,
-                                                     const Platform::Timing& timing = Platform::Timing());
+                                                     const EngineTiming& timing = EngineTiming());
 
     // --- slots 0 to 41 -------------------------------------------------------------------------
 
@@ -154,10 +154,10 @@ public:
     // For inspection.
     bool IsAbortRequested() const { return mAbortFlag.load(); }
     bool IsWorkerBusy() const { return mWorker.IsBusy(); }
-    const Platform::Timing& GetTiming() const { return mTiming; }
+    const EngineTiming& GetTiming() const { return mTiming; }
 
 protected:
-    explicit LUpdateEngineInterface(const Platform::Timing& timing);
+    explicit LUpdateEngineInterface(const EngineTiming& timing);
     // Stops a busy worker and waits for it (see StopWorker).
     ~LUpdateEngineInterface() override;
 
@@ -178,7 +178,7 @@ private:
     // Posts one notification to the default center; the post's result is not examined.
     static void Post(const char16_t* name, const ZQ::ConstRCPtr<ZQ::LRefCountedObject>& data);
 
-    const Platform::Timing mTiming;
+    const EngineTiming mTiming;
     ZQ::RetriggerableThreader mWorker;
     ZQ::RCPtr<ZQ::LEvent> mCompletionEventRCPtr;
     // The states are read on the screen's thread while the worker's task changes them.

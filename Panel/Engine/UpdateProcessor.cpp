@@ -11,7 +11,7 @@ namespace {
 
 using Engine = LUpdateEngineInterface;
 
-uint32_t ToMs(Platform::Timing::Ms limit)
+uint32_t ToMs(EngineTiming::Ms limit)
 {
     return static_cast<uint32_t>(limit.count());
 }
@@ -35,7 +35,7 @@ const char* UpdateStateName(Engine::UpdateState state)
 
 }  // namespace
 
-LUpdateProcessor::LUpdateProcessor(const ZQ::WString& programFolder, const Platform::Timing& timing)
+LUpdateProcessor::LUpdateProcessor(const ZQ::WString& programFolder, const EngineTiming& timing)
     : mProgramFolder(programFolder), mTiming(timing)
 {
     (void)LUpdateEngineInterface::Create(mEngineRCPtr, timing);

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/UpdateEngineInterface.h"
-#include "Platform/Timing.h"
 #include "ZQFramework/ObjectBase/RCPtr.h"
 #include "ZQFramework/ObjectBase/RefCountedObject.h"
 #include "ZQFramework/ObjectBase/Result.h"
@@ -33,8 +33,7 @@ public:
 
     // Makes the engine. programFolder is where the default image and a named image are looked
     // for; the program passes its executable's folder and the default timing, tests a scaled copy.
-    explicit LUpdateProcessor(const ZQ::WString& programFolder,
-                              const Platform::Timing& timing = Platform::Timing());
+    explicit LUpdateProcessor(const ZQ::WString& programFolder, const EngineTiming& timing = EngineTiming());
 
     // S_OK, kEndWithoutWindow, or the engine's non-negative Initialize result; raises
     // ZQ::FailedResultException ("Failed Result") when the engine's Initialize fails.
@@ -79,7 +78,7 @@ private:
     ZQ::RCPtr<LUpdateEngineInterface> mEngineRCPtr;
     bool mAlwaysUpdate = false;
     const ZQ::WString mProgramFolder;
-    const Platform::Timing mTiming;
+    const EngineTiming mTiming;
 };
 
 using UpdateProcessorRCPtr = ZQ::RCPtr<LUpdateProcessor>;

@@ -80,6 +80,15 @@ bool VonekFirmwareImage::Validate(std::span<const unsigned char> image)
     return fault == ImageFault::kNone;
 }
 
+bool VonekFirmwareImage::ValidateAndKeep(std::vector<unsigned char> image)
+{
+    auto kept = std::make_shared<const std::vector<unsigned char>>(std::move(image));
+    if (!Validate(*kept))
+        return false;
+    mKeptBytes = std::move(kept);
+    return true;
+}
+
 ImageFault VonekFirmwareImage::Fail(ImageFault fault, uint32_t region)
 {
     mLastFault = fault;
@@ -196,6 +205,7 @@ ZQRESULT VonekFirmwareImage::FindRegion(uint32_t deviceWord, uint32_t regionInde
 void VonekFirmwareImage::Clear()
 {
     (void)mRegions.Clear();
+    mKeptBytes.reset();
     mLastFault = ImageFault::kNone;
     mLastFaultRegion = 0;
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "Panel/Engine/ByteView.h"
 #include "Panel/Engine/FirmwareImage.h"
@@ -12,12 +14,15 @@
 
 // The image bytes come from outside, so the region list is only ever filled by a validation
 // that passed: loading and look-ups can never walk an unchecked buffer. The regions point into
-// the caller's bytes, which must outlive their use.
+// the caller's bytes, which must outlive their use, or into bytes the image keeps itself.
 class VonekFirmwareImage {
 public:
     // Empties the region list, checks the whole image and, when it passes, loads its regions.
     bool Validate(std::span<const unsigned char> image);
     bool Validate(const ByteArray& image) { return Validate(BytesOf(image)); }
+    // The same, over bytes the image keeps (when they pass) and every copy of it shares, so a
+    // validated image can be handed on without its bytes being checked again.
+    bool ValidateAndKeep(std::vector<unsigned char> image);
 
     // Why the last validation failed (kNone after a pass), and at which region position.
     ImageFault GetLastFault() const { return mLastFault; }
@@ -42,6 +47,8 @@ private:
     ImageFault Fail(ImageFault fault, uint32_t region);
 
     ZQ::Array<VonekFileRegion> mRegions;
+    // The bytes of ValidateAndKeep; immutable, so copies share them.
+    std::shared_ptr<const std::vector<unsigned char>> mKeptBytes;
     ImageFault mLastFault = ImageFault::kNone;
     uint32_t mLastFaultRegion = 0;
 };

@@ -2,8 +2,6 @@
 #include "Panel/Engine/VonekMidiFirmwareUpdatePerformer.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "Panel/Engine/BootloaderMessages.h"
 #include "Panel/Engine/Crc32.h"
@@ -16,22 +14,12 @@
 #include "ZQFramework/System/AutoLock.h"
 #include "ZQFramework/System/DebugLog.h"
 #include "ZQFramework/System/Thread.h"
+#include "ZQFramework/Utilities/Storage/Formatter.h"
 
 namespace {
 
 constexpr const char16_t* kMidiDataCaptured = u"NID_MIDI_DATA_CAPTURED";
 constexpr const char16_t* kFirmwareUpdateProgress = u"NID_FIRMWARE_UPDATE_PROGRESS";
-
-// One line to the debug log, naming the step and the values involved.
-__attribute__((format(printf, 1, 2))) void Log(const char* format, ...)
-{
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    ZQ::gDebugLog.WriteNarrow(text);
-}
 
 uint32_t Milliseconds(std::chrono::milliseconds duration)
 {
@@ -49,13 +37,13 @@ bool HasUInt32Value(const LProtoBootloaderMidiMessagePayloadData& reply, uint32_
 // --- making and ending -------------------------------------------------------------------------
 
 LVonekMidiFirmwareUpdatePerformer::LVonekMidiFirmwareUpdatePerformer(uint32_t wordA, uint32_t wordB,
-                                                                     const Platform::Timing& timing)
+                                                                     const EngineTiming& timing)
     : mDeviceWordA(wordA), mDeviceWordB(wordB), mTiming(timing)
 {
 }
 
 ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> LVonekMidiFirmwareUpdatePerformer::Create(
-    uint32_t wordA, uint32_t wordB, const Platform::Timing& timing)
+    uint32_t wordA, uint32_t wordB, const EngineTiming& timing)
 {
     ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> performer(
         new LVonekMidiFirmwareUpdatePerformer(wordA, wordB, timing));
@@ -130,13 +118,12 @@ bool LVonekMidiFirmwareUpdatePerformer::ValidateImage(const ByteArray& image)
 ZQRESULT LVonekMidiFirmwareUpdatePerformer::LoadFirmwareImage(const ByteArray& image)
 {
     // Regions are only ever loaded by a validation that passed, so loading validates again.
-    mImage.Clear();
     const std::span<const unsigned char> bytes = BytesOf(image);
-    mImageBytes.assign(bytes.begin(), bytes.end());
-    if (!mImage.Validate(mImageBytes)) {
-        Log("firmware image refused: %s at region %u\n", ImageFaultName(mImage.GetLastFault()),
+    if (!mImage.ValidateAndKeep(std::vector<unsigned char>(bytes.begin(), bytes.end()))) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LVonekMidiFirmwareUpdatePerformer: firmware image of %u bytes refused: %s at region %u\n",
+            static_cast<uint32_t>(bytes.size()), ImageFaultName(mImage.GetLastFault()),
             mImage.GetLastFaultRegion());
-        mImageBytes.clear();
         return E_FAIL;
     }
     return S_OK;
@@ -151,27 +138,23 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::FindRegion(uint32_t deviceWord, uint
 // --- sending and awaiting -------------------------------------------------------------------------
 
 ZQRESULT LVonekMidiFirmwareUpdatePerformer::BuildSysExMessage(std::span<const unsigned char> commandBytes,
-                                                              ByteArray& message)
+                                                              std::vector<uint8_t>& message)
 {
     return BuildBootloaderMessage(message, mDeviceWordA.load(), mDeviceWordB, commandBytes);
 }
 
-ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendMessage(const ByteArray& message)
+ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendMessage(std::span<const uint8_t> message)
 {
     if (!mMidi)
         return E_FAIL;
-    ZQ::Array<signed char> bytes;
-    const std::span<const unsigned char> view = BytesOf(message);
-    for (const unsigned char byte : view)
-        (void)bytes.AddItem(static_cast<signed char>(byte));
-    const int32_t sent = mMidi->SendMidiMessage(mRenderPort, bytes);
+    const int32_t sent = mMidi->SendMidiBytes(mRenderPort, message);
     // A message that did not go out shows as a missing reply, which the conversation handles.
     return sent < 0 ? sent : S_OK;
 }
 
 ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendCommand(std::span<const unsigned char> commandBytes)
 {
-    ZQ::Array<unsigned char> message;
+    std::vector<uint8_t> message;
     const ZQRESULT built = BuildSysExMessage(commandBytes, message);
     if (FAILED(built))
         return built;
@@ -211,6 +194,51 @@ LVonekMidiFirmwareUpdatePerformer::WaitOutcome LVonekMidiFirmwareUpdatePerformer
     return result == WAIT_OBJECT_0 ? WaitOutcome::kReply : WaitOutcome::kTimeout;
 }
 
+ZQRESULT LVonekMidiFirmwareUpdatePerformer::AwaitCheckedReply(
+    const std::string& step, std::optional<uint8_t> expectedCode, ZQRESULT onTimeout,
+    ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData>& reply)
+{
+    reply = nullptr;
+    const WaitOutcome outcome = AwaitReply(mTiming.performerReply);
+    if (outcome == WaitOutcome::kStopped)
+        return E_ABORT;
+    if (outcome == WaitOutcome::kTimeout) {
+        ZQ::gDebugLog.WriteFormatted("LVonekMidiFirmwareUpdatePerformer: no answer to %s within %u ms\n",
+                                     step, Milliseconds(mTiming.performerReply));
+        return onTimeout;
+    }
+    reply = TakeReply();
+    if (!reply) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LVonekMidiFirmwareUpdatePerformer: %s: the reply light came without a reply\n", step);
+        return E_OUTOFMEMORY;
+    }
+    if (expectedCode && reply->GetCode() != *expectedCode) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LVonekMidiFirmwareUpdatePerformer: %s answered with code 0x%02X, expected 0x%02X\n", step,
+            reply->GetCode(), static_cast<uint32_t>(*expectedCode));
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+bool LVonekMidiFirmwareUpdatePerformer::CheckReplyValue(const std::string& step,
+                                                        const LProtoBootloaderMidiMessagePayloadData* reply,
+                                                        uint32_t expected)
+{
+    if (reply && reply->GetCode() == kReplyValue && HasUInt32Value(*reply, expected))
+        return true;
+    if (!reply) {
+        ZQ::gDebugLog.WriteFormatted("LVonekMidiFirmwareUpdatePerformer: no answer to %s, expected 0x%08X\n",
+                                     step, expected);
+        return false;
+    }
+    ZQ::gDebugLog.WriteFormatted(
+        "LVonekMidiFirmwareUpdatePerformer: %s: code 0x%02X, expected 0x%08X, received 0x%08X\n", step,
+        reply->GetCode(), expected, reply->GetValue().GetUInt32());
+    return false;
+}
+
 bool LVonekMidiFirmwareUpdatePerformer::Sleep(std::chrono::milliseconds duration)
 {
     if (IsStopRequested())
@@ -237,7 +265,9 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendRegionHeader(uint32_t deviceWord
 {
     RegionHeaderBytes header{};
     if (FAILED(FindRegion(deviceWord, regionIndex, header))) {
-        Log("no region header for device word 0x%08X, region %u\n", deviceWord, regionIndex);
+        ZQ::gDebugLog.WriteFormatted(
+            "LVonekMidiFirmwareUpdatePerformer: no region header for device word 0x%08X, region %u\n",
+            deviceWord, regionIndex);
         return E_FAIL;
     }
     mProtocolState.store(kHeaderSent);
@@ -264,10 +294,11 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendSectionData(uint32_t regionIndex
         const bool acknowledged = packetCounter >= kPacketsPerAcknowledgement - 1;
         packetCounter = acknowledged ? 0 : packetCounter + 1;
         const std::span<const unsigned char> data(section.data + offset, n);
+        const uint32_t address = section.GetTargetAddress() + offset;
 
         std::vector<unsigned char> command{acknowledged ? kCommandSectionDataAcknowledged
                                                         : kCommandSectionData};
-        AppendU32LE(command, section.GetTargetAddress() + offset);
+        AppendU32LE(command, address);
         command.push_back(static_cast<unsigned char>(n));
         command.insert(command.end(), data.begin(), data.end());
 
@@ -279,24 +310,14 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::SendSectionData(uint32_t regionIndex
             const uint32_t crc = Crc32(data);
             ResetReplyLight(false);
             (void)SendCommand(command);
-            const WaitOutcome outcome = AwaitReply(mTiming.performerReply);
-            if (outcome == WaitOutcome::kStopped)
-                return E_ABORT;
-            if (outcome == WaitOutcome::kTimeout) {
-                Log("no acknowledgement of region %u, address 0x%08X\n", regionIndex,
-                    section.GetTargetAddress() + offset);
+            const std::string step = ZQ::FormatText(
+                "the acknowledged data (C6) of region %u at address 0x%08X", regionIndex, address);
+            ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply;
+            const ZQRESULT answered = AwaitCheckedReply(step, kReplyValue, E_FAIL, reply);
+            if (answered != S_OK)
+                return answered;
+            if (!CheckReplyValue(step, reply.Get(), crc))
                 return E_FAIL;
-            }
-            const ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply = TakeReply();
-            if (!reply)
-                return E_OUTOFMEMORY;
-            if (reply->GetCode() != kReplyValue || !HasUInt32Value(*reply, crc)) {
-                Log("acknowledgement of region %u, address 0x%08X: code 0x%02X, expected CRC 0x%08X, "
-                    "received 0x%08X\n",
-                    regionIndex, section.GetTargetAddress() + offset, reply->GetCode(), crc,
-                    reply->GetValue().GetUInt32());
-                return E_FAIL;
-            }
             PostProgress(regionIndex, sectionIndex, offset);
         }
         offset += n;
@@ -337,14 +358,23 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::OpenPorts(const ZQ::WString& capture
     const ZQRESULT renderResult = mMidi->OpenRenderPort(renderPortName, mRenderPort);
     // Without both ports no reply can ever come: fail now instead of waiting for one.
     if (FAILED(captureResult) || FAILED(renderResult) || !mCapturePort || !mRenderPort) {
-        Log("cannot open the device's ports: capture 0x%08X, render 0x%08X\n",
-            static_cast<uint32_t>(captureResult), static_cast<uint32_t>(renderResult));
+        ZQ::gDebugLog.WriteFormatted(
+            "LVonekMidiFirmwareUpdatePerformer: cannot open the device's ports: capture \"%s\" 0x%08X, "
+            "render \"%s\" 0x%08X\n",
+            capturePortName, static_cast<uint32_t>(captureResult), renderPortName,
+            static_cast<uint32_t>(renderResult));
         return E_FAIL;
     }
     const ZQRESULT registered = mHandler->RegisterForNotification(
         &LVonekMidiFirmwareUpdatePerformer::OnMidiDataCaptured, ZQ::NotificationDistributorRCPtr(mMidi),
         kMidiDataCaptured);
-    return FAILED(registered) ? E_FAIL : S_OK;
+    if (FAILED(registered)) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LVonekMidiFirmwareUpdatePerformer: the reply capture was not registered: 0x%08X\n",
+            static_cast<uint32_t>(registered));
+        return E_FAIL;
+    }
+    return S_OK;
 }
 
 ZQRESULT LVonekMidiFirmwareUpdatePerformer::AskRegionCount()
@@ -352,20 +382,11 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::AskRegionCount()
     mProtocolState.store(kStarted);
     ResetReplyLight(false);
     (void)SendCommand({kCommandAskRegionCount});
-    const WaitOutcome outcome = AwaitReply(mTiming.performerReply);
-    if (outcome == WaitOutcome::kStopped)
-        return E_ABORT;
-    if (outcome == WaitOutcome::kTimeout) {
-        Log("no answer to the region count request (C2)\n");
-        return E_FAIL;
-    }
-    const ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply = TakeReply();
-    if (!reply)
-        return E_OUTOFMEMORY;
-    if (reply->GetCode() != kReplyRegionCount) {
-        Log("region count request (C2) answered with code 0x%02X\n", reply->GetCode());
-        return E_FAIL;
-    }
+    ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply;
+    const ZQRESULT answered = AwaitCheckedReply("the region count request (C2)", kReplyRegionCount, E_FAIL,
+                                                reply);
+    if (answered != S_OK)
+        return answered;
     const uint32_t imageRegions = mImage.GetRegionCount();
     if (reply->GetValue().GetUInt8() < imageRegions)
         (void)SendRegionCount(static_cast<uint8_t>(imageRegions & 0xFF));
@@ -396,11 +417,8 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::VerifyRegion(uint32_t regionIndex)
     }
     const ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply = TakeReply();
     const uint32_t expected = mImage.GetRegions().GetAt(regionIndex).GetVerifyValue();
-    if (!reply || reply->GetCode() != kReplyValue || !HasUInt32Value(*reply, expected)) {
-        Log("verify of region %u failed: code 0x%02X, expected 0x%08X, received 0x%08X\n", regionIndex,
-            reply ? reply->GetCode() : 0u, expected, reply ? reply->GetValue().GetUInt32() : 0u);
+    if (!CheckReplyValue(ZQ::FormatText("the verify (C8) of region %u", regionIndex), reply.Get(), expected))
         return S_FALSE;
-    }
     return S_OK;
 }
 
@@ -415,19 +433,11 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::TransferRegion(uint32_t i, bool& ski
     }
 
     (void)SendSelectRegion(i);
-    WaitOutcome outcome = AwaitReply(mTiming.performerReply);
-    if (outcome == WaitOutcome::kStopped)
-        return E_ABORT;
-    if (outcome == WaitOutcome::kTimeout) {
-        Log("no answer to the selection (C4) of region %u\n", i);
-        return E_FAIL;
-    }
-    const ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> selected = TakeReply();
-    if (!selected || selected->GetCode() != kReplyRegionSelected) {
-        Log("selection (C4) of region %u answered with code 0x%02X\n", i,
-            selected ? selected->GetCode() : 0u);
-        return E_FAIL;
-    }
+    ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> selected;
+    const std::string selection = ZQ::FormatText("the selection (C4) of region %u", i);
+    const ZQRESULT answered = AwaitCheckedReply(selection, kReplyRegionSelected, E_FAIL, selected);
+    if (answered != S_OK)
+        return answered;
     const uint32_t selectedWord = selected->GetWord1();
     const uint32_t selectedIndex = selected->GetValue().GetUInt32();
     if (selectedIndex != i) {
@@ -438,7 +448,8 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::TransferRegion(uint32_t i, bool& ski
             skipped = true;
             return S_OK;
         }
-        Log("selection (C4) of region %u answered for region %u\n", i, selectedIndex);
+        ZQ::gDebugLog.WriteFormatted("LVonekMidiFirmwareUpdatePerformer: %s answered for region %u\n",
+                                     selection, selectedIndex);
         return S_FALSE;
     }
     if (wordA == kUnknownDeviceWord)
@@ -446,13 +457,12 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::TransferRegion(uint32_t i, bool& ski
 
     if (FAILED(SendRegionHeader(selectedWord, i)))
         return E_FAIL;
-    outcome = AwaitReply(mTiming.performerReply);
-    if (outcome == WaitOutcome::kStopped)
-        return E_ABORT;
-    if (outcome == WaitOutcome::kTimeout) {
-        Log("no answer to the header (C5) of region %u\n", i);
-        return S_FALSE;
-    }
+    // Any reply to the header will do; only a missing one makes the region go again.
+    ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> headerReply;
+    const ZQRESULT headerAnswered = AwaitCheckedReply(ZQ::FormatText("the header (C5) of region %u", i),
+                                                      std::nullopt, S_FALSE, headerReply);
+    if (headerAnswered != S_OK)
+        return headerAnswered;
 
     const uint32_t sectionCount = mImage.GetRegions().GetAt(i).sections.GetCount();
     for (uint32_t s = 0; s < sectionCount; ++s) {
@@ -471,10 +481,34 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::PerformUpdate(const ByteArray& image
 {
     if (!ValidateImage(image))
         return E_FAIL;
+    return Transfer(capturePortName, renderPortName);
+}
+
+ZQRESULT LVonekMidiFirmwareUpdatePerformer::PerformUpdate(const VonekFirmwareImage& image,
+                                                          const ZQ::WString& capturePortName,
+                                                          const ZQ::WString& renderPortName)
+{
+    // Only a validation that passed loads regions, and every valid image has at least one.
+    if (image.GetRegionCount() == 0) {
+        ZQ::gDebugLog.WriteFormatted(
+            "LVonekMidiFirmwareUpdatePerformer: the image handed over holds no region (%s)\n",
+            ImageFaultName(image.GetLastFault()));
+        return E_FAIL;
+    }
+    mImage = image;
+    return Transfer(capturePortName, renderPortName);
+}
+
+ZQRESULT LVonekMidiFirmwareUpdatePerformer::Transfer(const ZQ::WString& capturePortName,
+                                                     const ZQ::WString& renderPortName)
+{
     if (!mMidi)
         mMidi = ZQ::LWinmmMidiComm::Create();
-    if (!mMidi)
+    if (!mMidi) {
+        ZQ::gDebugLog.WriteNarrow(
+            "LVonekMidiFirmwareUpdatePerformer: no MIDI communication object could be made\n");
         return E_OUTOFMEMORY;
+    }
     if (FAILED(OpenPorts(capturePortName, renderPortName)))
         return E_FAIL;
 
@@ -495,7 +529,9 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::PerformUpdate(const ByteArray& image
         if (!Sleep(mTiming.performerPacing))
             return E_ABORT;
         if (mFailures.load() > kMaxFailures) {
-            Log("transfer ends after %u failures, before region %u\n", mFailures.load(), i);
+            ZQ::gDebugLog.WriteFormatted(
+                "LVonekMidiFirmwareUpdatePerformer: transfer ends after %u failures, before region %u\n",
+                mFailures.load(), i);
             return E_FAIL;
         }
         bool skipped = false;
@@ -526,17 +562,16 @@ ZQ::NHRESULT LVonekMidiFirmwareUpdatePerformer::OnMidiDataCaptured(
         notificationRCPtr->GetAttachedObject().Get());
     if (!captured)
         return 0;
-    const std::vector<unsigned char> message(
-        reinterpret_cast<const unsigned char*>(captured->GetData()),
-        reinterpret_cast<const unsigned char*>(captured->GetData()) + captured->GetCount());
+    const std::span<const unsigned char> message(reinterpret_cast<const unsigned char*>(captured->GetData()),
+                                                 captured->GetCount());
     if (!IsBootloaderMessage(message))
         return 0;
-    ZQ::Array<unsigned char> body;
+    std::vector<uint8_t> body;
     UnpackSevenBit(message, body);
-    if (body.GetCount() <= kBodyCodeOffset)
+    if (body.size() <= kBodyCodeOffset)
         return 0;
 
-    const uint32_t code = body.GetAt(kBodyCodeOffset);
+    const uint32_t code = body[kBodyCodeOffset];
     const uint32_t state = mProtocolState.load();
     switch (code) {
     case kReplyReady: {
@@ -558,7 +593,7 @@ ZQ::NHRESULT LVonekMidiFirmwareUpdatePerformer::OnMidiDataCaptured(
     default:
         return 0;
     }
-    const ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply = MakeBootloaderReply(BytesOf(body));
+    const ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData> reply = MakeBootloaderReply(body);
     if (!reply)
         return 0;
     ZQ::CAutoLock lock(&mLock);

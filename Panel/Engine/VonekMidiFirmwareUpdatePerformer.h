@@ -3,15 +3,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "Panel/Engine/ByteView.h"
+#include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/FirmwareImage.h"
 #include "Panel/Engine/ProtoBootloaderMidiMessagePayloadData.h"
 #include "Panel/Engine/TrafficLightWithData.h"
 #include "Panel/Engine/VonekFirmwareImage.h"
-#include "Platform/Timing.h"
 #include "ZQFramework/Midi/MidiCommInterface.h"
 #include "ZQFramework/Notification/NotificationClient.h"
 #include "ZQFramework/Notification/NotificationHandler.h"
@@ -42,8 +44,8 @@ public:
 
     // A performer for the device with these words (word A 0xFFFFFFFF: taken from the first 0x83
     // reply); null when it cannot be made. Tests pass scaled timing.
-    static ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> Create(
-        uint32_t wordA, uint32_t wordB, const Platform::Timing& timing = Platform::Timing());
+    static ZQ::RCPtr<LVonekMidiFirmwareUpdatePerformer> Create(uint32_t wordA, uint32_t wordB,
+                                                               const EngineTiming& timing = EngineTiming());
 
     ZQ::NHRESULT ReceiveNotification(const ZQ::NotificationDistributorRCPtr& distributorRCPtr,
                                      const ZQ::ConstNotificationRCPtr& notificationRCPtr) override;
@@ -52,12 +54,17 @@ public:
     // S_OK when every region for the device was sent and verified (or skipped) and C1 was sent;
     // E_FAIL for an invalid image, ports that do not open, a missing or wrong answer to C2 or C4,
     // a region header that cannot be found, or more than kMaxFailures failures; E_OUTOFMEMORY
-    // when no MIDI object can be made or the C2 light came without a reply; E_ABORT on a stop.
+    // when no MIDI object can be made or a reply light came without a reply; E_ABORT on a stop.
     virtual ZQRESULT PerformUpdate(const ByteArray& image, const ZQ::WString& capturePortName,
                                    const ZQ::WString& renderPortName);
+    // The same transfer of an image its caller has validated already (it keeps its bytes, see
+    // VonekFirmwareImage::ValidateAndKeep); E_FAIL for an image with no regions.
+    ZQRESULT PerformUpdate(const VonekFirmwareImage& image, const ZQ::WString& capturePortName,
+                           const ZQ::WString& renderPortName);
     virtual ZQRESULT Initialize();
     // An 's' message: F0 00 00 17 73, the packed word A, word B and command bytes, F7.
-    virtual ZQRESULT BuildSysExMessage(std::span<const unsigned char> commandBytes, ByteArray& message);
+    virtual ZQRESULT BuildSysExMessage(std::span<const unsigned char> commandBytes,
+                                       std::vector<uint8_t>& message);
     virtual ZQRESULT SendSelectRegion(uint32_t regionIndex);
     virtual ZQRESULT SendRegionCount(uint8_t count);
     // E_FAIL, nothing sent, when the image has no region for the word and index.
@@ -99,10 +106,12 @@ public:
     ~LVonekMidiFirmwareUpdatePerformer() override;
 
 private:
-    LVonekMidiFirmwareUpdatePerformer(uint32_t wordA, uint32_t wordB, const Platform::Timing& timing);
+    LVonekMidiFirmwareUpdatePerformer(uint32_t wordA, uint32_t wordB, const EngineTiming& timing);
 
     enum class WaitOutcome { kReply, kTimeout, kStopped };
 
+    // The conversation from the ports to C1, over the loaded image.
+    ZQRESULT Transfer(const ZQ::WString& capturePortName, const ZQ::WString& renderPortName);
     // The conversation's steps.
     ZQRESULT OpenPorts(const ZQ::WString& capturePortName, const ZQ::WString& renderPortName);
     ZQRESULT AskRegionCount();
@@ -113,9 +122,19 @@ private:
     // Frames and sends command bytes; the send's result.
     ZQRESULT SendCommand(std::span<const unsigned char> commandBytes);
     ZQRESULT SendCommand(std::initializer_list<unsigned char> commandBytes);
-    ZQRESULT SendMessage(const ByteArray& message);
+    ZQRESULT SendMessage(std::span<const uint8_t> message);
     void ResetReplyLight(bool clearSlot);
     WaitOutcome AwaitReply(std::chrono::milliseconds limit);
+    // Awaits the reply to the step just sent (named by step for the log) within the reply limit,
+    // takes it and checks its code (none expected: any reply will do). S_OK with the reply;
+    // E_ABORT on a stop; onTimeout when none came; E_OUTOFMEMORY for a light without a reply;
+    // E_FAIL for another code. Every failure but the stop is logged with the step and the values.
+    ZQRESULT AwaitCheckedReply(const std::string& step, std::optional<uint8_t> expectedCode,
+                               ZQRESULT onTimeout, ZQ::RCPtr<LProtoBootloaderMidiMessagePayloadData>& reply);
+    // True when the reply is a value reply (0x81) carrying the expected 32-bit value; else logged
+    // with the step, the code and both values, and false.
+    static bool CheckReplyValue(const std::string& step, const LProtoBootloaderMidiMessagePayloadData* reply,
+                                uint32_t expected);
     // False when a stop request ended the sleep.
     bool Sleep(std::chrono::milliseconds duration);
     void PostProgress(uint32_t regionIndex, uint32_t sectionIndex, uint32_t offset);
@@ -128,13 +147,12 @@ private:
     std::atomic<uint32_t> mDeviceWordA;
     uint32_t mDeviceWordB;
     std::atomic<uint32_t> mProtocolState{kIdle};
-    // The image's bytes stay here: the loaded regions point into them.
-    std::vector<unsigned char> mImageBytes;
+    // Keeps its bytes: the loaded regions point into them.
     VonekFirmwareImage mImage;
     // Guards the reply light's slot together with its reset and set.
     ZQ::Mutex mLock;
 
-    const Platform::Timing mTiming;
+    const EngineTiming mTiming;
     ZQ::TrafficLight mStopLight;
     std::atomic<uint32_t> mFailures{0};
     uint64_t mTotalBytes = 0;

@@ -4,7 +4,6 @@
 #include "Platform/Diagnostics/Diagnostics.h"
 #include "Platform/Midi/CallbackQueue.h"
 #include "Platform/Midi/InputAssembler.h"
-#include "Platform/Midi/MidiBackendFactory.h"
 #include "Platform/Midi/ProductName.h"
 
 #include <atomic>
@@ -493,10 +492,6 @@ std::shared_ptr<MidiSystem> MidiSystem::Current()
 {
     Installed& installed = InstalledSystem();
     std::lock_guard lock(installed.mutex);
-    if (!installed.system) {
-        const Timing timing;
-        installed.system = std::make_shared<MidiSystem>(MidiBackendFactory::Create(timing), timing);
-    }
     return installed.system;
 }
 

@@ -21,11 +21,10 @@ public:
     MidiSystem(const MidiSystem&) = delete;
     MidiSystem& operator=(const MidiSystem&) = delete;
 
-    // The process's layer: the one installed last, else one over the backend the factory picks
-    // (made on first use with the program's timing).
+    // The process's layer: the one installed last, null before any. Its maker chooses the backend
+    // and the timing (the program one over the factory's backend, tests one over a virtual hub).
     static std::shared_ptr<MidiSystem> Current();
-    // Replaces the process's layer (tests install one over a virtual hub); null resets to the
-    // factory's choice on the next Current.
+    // Replaces the process's layer; null removes it.
     static void Install(std::shared_ptr<MidiSystem> system);
 
     // Milliseconds of a steady clock, wrapping at 32 bits.

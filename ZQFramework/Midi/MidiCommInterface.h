@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "ZQFramework/Midi/MidiFilter.h"
 #include "ZQFramework/Notification/NotificationCenter.h"
@@ -33,6 +34,10 @@ public:
                                  const ConstRCPtr<LIBuffer>& bytes) = 0;
     virtual int32_t SendMidiMessage(const ConstRCPtr<LRefCountedObject>& port,
                                     const IArray<signed char>& bytes) = 0;
+    // The same send over a view of the caller's bytes, so a message built elsewhere goes out
+    // without first being copied into an array.
+    virtual int32_t SendMidiBytes(const ConstRCPtr<LRefCountedObject>& port,
+                                  std::span<const uint8_t> bytes) = 0;
     // Returns the previous center.
     virtual RCPtr<LNotificationCenter> SetNotificationCenter(const RCPtr<LNotificationCenter>& center) = 0;
     virtual RCPtr<LNotificationCenter> GetNotificationCenter() = 0;

@@ -365,6 +365,15 @@ int32_t LWinmmMidiComm::SendMidiMessage(const ConstRCPtr<LRefCountedObject>& por
     return SendBytes(port, bytes.GetData(), bytes.GetCount());
 }
 
+int32_t LWinmmMidiComm::SendMidiBytes(const ConstRCPtr<LRefCountedObject>& port,
+                                      std::span<const uint8_t> bytes)
+{
+    if (bytes.size() > UINT32_MAX)
+        return E_INVALIDARG;
+    return SendBytes(port, reinterpret_cast<const signed char*>(bytes.data()),
+                     static_cast<uint32_t>(bytes.size()));
+}
+
 int32_t LWinmmMidiComm::SendBytes(const ConstRCPtr<LRefCountedObject>& port, const signed char* bytes,
                                   uint32_t count)
 {

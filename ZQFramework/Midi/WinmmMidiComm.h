@@ -38,6 +38,7 @@ public:
                          const ConstRCPtr<LIBuffer>& bytes) override;
     int32_t SendMidiMessage(const ConstRCPtr<LRefCountedObject>& port,
                             const IArray<signed char>& bytes) override;
+    int32_t SendMidiBytes(const ConstRCPtr<LRefCountedObject>& port, std::span<const uint8_t> bytes) override;
 
     // The length of the message on success; E_INVALIDARG for no render port of this object, no
     // bytes, or a short message with fewer bytes than its status needs; E_FAIL when the device

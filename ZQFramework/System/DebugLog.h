@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ZQFramework/System/DebugStream.h"
+#include "ZQFramework/Utilities/Storage/Formatter.h"
 
 namespace ZQ {
 
@@ -42,6 +43,13 @@ public:
     // A whole text written to the debug stream and flushed at once, safe from any thread.
     void WriteNarrow(std::string_view text);
     void WriteWide(std::u16string_view text);
+    // A whole text printed by the framework's type-checked formatter (see Formatter.h) and written
+    // as WriteNarrow writes it: a wrong or missing argument prints its conversion, never reads past.
+    template <class... Args>
+    void WriteFormatted(const char* format, const Args&... args)
+    {
+        WriteNarrow(FormatText(format, args...));
+    }
     // Flushes whatever text both streams hold.
     void Flush();
 

@@ -71,12 +71,6 @@ uint32_t FieldAt(std::span<const uint8_t> body, size_t offset)
     return static_cast<uint32_t>(Platform::Bytes::ByteReader(body).From(offset).UIntUpTo(4));
 }
 
-std::vector<uint8_t> ToVector(const ZQ::Array<unsigned char>& bytes)
-{
-    const std::span<const unsigned char> view = BytesOf(bytes);
-    return {view.begin(), view.end()};
-}
-
 TranscriptEntry Describe(TranscriptEntry::Kind kind, const std::vector<uint8_t>& message)
 {
     TranscriptEntry entry;
@@ -86,9 +80,7 @@ TranscriptEntry Describe(TranscriptEntry::Kind kind, const std::vector<uint8_t>&
     if (IsBootloaderSysExHeader(message) && message.size() > kMessageTypeOffset)
         entry.type = message[kMessageTypeOffset];
     if (entry.type == kMessageBootloader) {
-        ZQ::Array<unsigned char> body;
-        UnpackSevenBit(message, body);
-        entry.body = ToVector(body);
+        UnpackSevenBit(message, entry.body);
         if (entry.body.size() > kBodyCodeOffset)
             entry.code = entry.body[kBodyCodeOffset];
     }
@@ -309,20 +301,20 @@ public:
         Feed({0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7});
         Feed({0xF0, 0x00, 0x20, 0x29, 0x02, 0x0C, 0x00, 0xF7});
         // An 's' message whose body is one byte short of a reply.
-        ZQ::Array<unsigned char> shortReply;
+        std::vector<uint8_t> shortReply;
         const std::array<unsigned char, 0> none{};
         BuildBootloaderMessage(shortReply, mOptions.wordA, mOptions.wordB, none);
-        Feed(ToVector(shortReply));
+        Feed(shortReply);
     }
 
     std::vector<uint8_t> Build(const ReplySpec& spec) const
     {
-        ZQ::Array<unsigned char> message;
+        std::vector<uint8_t> message;
         std::vector<unsigned char> command{spec.code};
         switch (spec.kind) {
         case ReplySpec::Kind::kQuery:
             BuildQueryReplyMessage(message, mOptions.wordA, mOptions.wordB, spec.version);
-            return ToVector(message);
+            return message;
         case ReplySpec::Kind::kReady:
             break;
         case ReplySpec::Kind::kValue:
@@ -337,10 +329,9 @@ public:
             break;
         }
         BuildBootloaderMessage(message, mOptions.wordA, mOptions.wordB, command);
-        std::vector<uint8_t> bytes = ToVector(message);
-        if (spec.corrupt && bytes.size() >= 3)
-            bytes[bytes.size() - 2] ^= 0x01;
-        return bytes;
+        if (spec.corrupt && message.size() >= 3)
+            message[message.size() - 2] ^= 0x01;
+        return message;
     }
 
     void SendReply(ReplySpec spec)

@@ -17,12 +17,6 @@ constexpr uint32_t kWordB = 0x01020304u;
 // The first group of every 's' body with these words: EF CD AB 89 04 03 02, packed.
 const Bytes kWordsGroup = {0x0F, 0x6F, 0x4D, 0x2B, 0x09, 0x04, 0x03, 0x02};
 
-Bytes ToVector(const ZQ::Array<unsigned char>& array)
-{
-    const auto view = BytesOf(array);
-    return Bytes(view.begin(), view.end());
-}
-
 Bytes SMessage(const Bytes& afterWordsGroup)
 {
     Bytes message = {0xF0, 0x00, 0x00, 0x17, 0x73};
@@ -35,12 +29,11 @@ Bytes SMessage(const Bytes& afterWordsGroup)
 // A message of the given head and type around a body packed as it stands.
 Bytes Framed(const Bytes& head, unsigned char type, const Bytes& body)
 {
-    ZQ::Array<unsigned char> packed;
+    Bytes packed;
     (void)PackSevenBit(body, packed);
     Bytes message = head;
     message.push_back(type);
-    const auto view = BytesOf(packed);
-    message.insert(message.end(), view.begin(), view.end());
+    message.insert(message.end(), packed.begin(), packed.end());
     message.push_back(0xF7);
     return message;
 }
@@ -65,7 +58,7 @@ TEST(BootloaderMessages, BuildersWriteTheGoldenBytes)
 {
     struct Case {
         std::string name;
-        std::function<ZQRESULT(ZQ::Array<unsigned char>&)> build;
+        std::function<ZQRESULT(Bytes&)> build;
         Bytes expected;
     };
     const Bytes data = {0x80, 0x7F, 0xFF};
@@ -95,30 +88,30 @@ TEST(BootloaderMessages, BuildersWriteTheGoldenBytes)
          SMessage({0x02, 0x01, 0x04, 0x05})},
     };
     for (const Case& c : cases) {
-        ZQ::Array<unsigned char> message;
-        (void)message.SetCount(3);  // a stale message is replaced whole
+        Bytes message;
+        message.resize(3);  // a stale message is replaced whole
         EXPECT_EQ(c.build(message), S_OK) << c.name;
-        EXPECT_EQ(ToVector(message), c.expected) << c.name;
+        EXPECT_EQ(message, c.expected) << c.name;
     }
 }
 
 TEST(BootloaderMessages, WireLengthsFollowTheBodyLengths)
 {
-    ZQ::Array<unsigned char> message;
+    Bytes message;
     const unsigned char header[24] = {};
     ASSERT_EQ(BuildStartMessage(message, 0, 0), S_OK);
-    EXPECT_EQ(message.GetCount(), 17u);
+    EXPECT_EQ(message.size(), 17u);
     ASSERT_EQ(BuildRegionCountMessage(message, 0, 0, 1), S_OK);
-    EXPECT_EQ(message.GetCount(), 18u);
+    EXPECT_EQ(message.size(), 18u);
     ASSERT_EQ(BuildSelectRegionMessage(message, 0, 0, 1), S_OK);
-    EXPECT_EQ(message.GetCount(), 21u);
+    EXPECT_EQ(message.size(), 21u);
     ASSERT_EQ(BuildRegionHeaderMessage(message, 0, 0, header), S_OK);
-    EXPECT_EQ(message.GetCount(), 44u);
+    EXPECT_EQ(message.size(), 44u);
     const Bytes full(240, 0xA5);
     ASSERT_EQ(BuildSectionDataMessage(message, 0, 0, true, 0, full), S_OK);
-    EXPECT_EQ(message.GetCount(), 297u);
+    EXPECT_EQ(message.size(), 297u);
     ASSERT_EQ(BuildRegionSelectedReply(message, 0, 0, 0, 0), S_OK);
-    EXPECT_EQ(message.GetCount(), 26u);
+    EXPECT_EQ(message.size(), 26u);
 }
 
 TEST(BootloaderMessages, RegionHeaderCommandCarriesTheHeaderBytesUnchanged)
@@ -126,41 +119,41 @@ TEST(BootloaderMessages, RegionHeaderCommandCarriesTheHeaderBytesUnchanged)
     Bytes header(24);
     for (size_t k = 0; k < header.size(); ++k)
         header[k] = static_cast<unsigned char>(0xE0 + k);
-    ZQ::Array<unsigned char> message;
+    Bytes message;
     ASSERT_EQ(BuildRegionHeaderMessage(message, kWordA, kWordB, header), S_OK);
-    ZQ::Array<unsigned char> body;
-    UnpackSevenBit(BytesOf(message), body);
+    Bytes body;
+    UnpackSevenBit(message, body);
     Bytes expected = {0xEF, 0xCD, 0xAB, 0x89, 0x04, 0x03, 0x02, 0x01, 0xC5};
     expected.insert(expected.end(), header.begin(), header.end());
-    EXPECT_EQ(ToVector(body), expected);
+    EXPECT_EQ(body, expected);
 }
 
 TEST(BootloaderMessages, BuildersRefuseArgumentsTheWireCannotCarry)
 {
-    ZQ::Array<unsigned char> message;
+    Bytes message;
     const Bytes tooLong(241, 1);
     const Bytes shortHeader(23, 1);
     EXPECT_EQ(BuildSectionDataMessage(message, 0, 0, true, 0, {}), E_INVALIDARG);
     EXPECT_EQ(BuildSectionDataMessage(message, 0, 0, false, 0, tooLong), E_INVALIDARG);
     EXPECT_EQ(BuildRegionHeaderMessage(message, 0, 0, shortHeader), E_INVALIDARG);
     EXPECT_EQ(BuildValueReply(message, 0, 0, 0x83, 1), E_INVALIDARG);
-    EXPECT_EQ(message.GetCount(), 0u);
+    EXPECT_EQ(message.size(), 0u);
 }
 
 TEST(BootloaderMessages, QueryReplyIs84BytesAndReadsBack)
 {
-    ZQ::Array<unsigned char> message;
+    Bytes message;
     ASSERT_EQ(BuildQueryReplyMessage(message, kWordA, kWordB, {2, 1, 0, 4}), S_OK);
-    EXPECT_EQ(message.GetCount(), 84u);
-    ZQ::Array<unsigned char> body;
-    UnpackSevenBit(BytesOf(message), body);
-    ASSERT_EQ(body.GetCount(), 68u);
-    EXPECT_EQ(body.GetAt(12), 0x04);
-    EXPECT_EQ(body.GetAt(15), 0x02);
+    EXPECT_EQ(message.size(), 84u);
+    Bytes body;
+    UnpackSevenBit(message, body);
+    ASSERT_EQ(body.size(), 68u);
+    EXPECT_EQ(body[12], 0x04);
+    EXPECT_EQ(body[15], 0x02);
 
     uint32_t wordA = 0;
     uint32_t wordB = 0;
-    EXPECT_EQ(ParseQueryReplyWords(BytesOf(message), wordA, wordB), S_OK);
+    EXPECT_EQ(ParseQueryReplyWords(message, wordA, wordB), S_OK);
     EXPECT_EQ(wordA, kWordA);
     EXPECT_EQ(wordB, kWordB);
 }
@@ -224,9 +217,9 @@ TEST(BootloaderMessages, QueryReplyVersionTakesBytes15To12WithItsText)
 
 TEST(BootloaderMessages, ReadyReplyIsJudgedByTheBodyAlone)
 {
-    ZQ::Array<unsigned char> ready;
+    Bytes ready;
     ASSERT_EQ(BuildReadyReply(ready, kWordA, kWordB), S_OK);
-    EXPECT_TRUE(IsBootloaderReadyReply(BytesOf(ready)));
+    EXPECT_TRUE(IsBootloaderReadyReply(ready));
 
     const Bytes nineWithOtherHead = Framed({0xF0, 0x7E, 0x01, 0x02}, 0x71, {0, 0, 0, 0, 0, 0, 0, 0, 0x80});
     EXPECT_TRUE(IsBootloaderReadyReply(nineWithOtherHead));

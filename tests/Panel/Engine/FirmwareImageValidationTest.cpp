@@ -1,6 +1,7 @@
 // Firmware image validation: valid images, every refused structure, overflow cases, loading and look-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -218,6 +219,42 @@ TEST(FirmwareImageValidation, LoadsRegionsAndSectionsPointingIntoTheBytes)
             EXPECT_EQ(section.GetTargetAddress(), spec.regions[r].sections[s].targetAddress);
         }
     }
+}
+
+TEST(FirmwareImageValidation, KeptBytesOutliveTheCallersAndServeEveryCopy)
+{
+    const FirmwareImageSpec spec = ThreeRegions();
+    ImageLayout layout;
+    Bytes bytes = WriteFirmwareImage(spec, &layout);
+    const Bytes original = bytes;
+    VonekFirmwareImage copy;
+    {
+        VonekFirmwareImage image;
+        ASSERT_TRUE(image.ValidateAndKeep(std::move(bytes)));
+        copy = image;
+        // The caller's bytes are gone and the first image goes next: the copy reads the kept bytes.
+    }
+    ASSERT_EQ(copy.GetRegionCount(), spec.regions.size());
+    EXPECT_EQ(copy.GetLastFault(), ImageFault::kNone);
+    RegionHeaderBytes header{};
+    ASSERT_EQ(copy.FindRegion(spec.regions[2].deviceWord, 2, header), S_OK);
+    const auto start = original.begin() + static_cast<std::ptrdiff_t>(layout.regions[2].start);
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), start));
+    const VonekFileSection& section = copy.GetRegions().GetAt(0).sections.GetAt(0);
+    EXPECT_TRUE(std::equal(section.data, section.data + section.GetLength(),
+                           spec.regions[0].sections[0].data.begin()));
+}
+
+TEST(FirmwareImageValidation, RefusedBytesAreNotKeptAndTheFaultStays)
+{
+    ImageLayout layout;
+    Bytes bytes = WriteFirmwareImage(ThreeRegions(), &layout);
+    bytes[layout.regions[2].sectionData[0]] ^= 0x40;
+    VonekFirmwareImage image;
+    EXPECT_FALSE(image.ValidateAndKeep(bytes));
+    EXPECT_EQ(image.GetRegionCount(), 0u);
+    EXPECT_EQ(image.GetLastFault(), ImageFault::kSectionCrcMismatch);
+    EXPECT_EQ(image.GetLastFaultRegion(), 2u);
 }
 
 TEST(FirmwareImageValidation, SectionDataMayLieInAnotherRegionInsideTheImage)

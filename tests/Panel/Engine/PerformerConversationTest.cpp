@@ -247,6 +247,38 @@ TEST_F(PerformerConversation, InvalidImageEndsWithNothingSent)
     EXPECT_EQ(mPerformer->GetRegions().GetCount(), 0u);
 }
 
+TEST_F(PerformerConversation, ValidatedImageHandedOverIsSentAsItStands)
+{
+    OrbelSimulator& device = StartDevice();
+    const FirmwareImageSpec spec = TwoRegionImage();
+    VonekFirmwareImage image;
+    ASSERT_TRUE(image.ValidateAndKeep(WriteFirmwareImage(spec)));
+    mPerformer = LVonekMidiFirmwareUpdatePerformer::Create(kWordA, kWordB, mTiming);
+    mLastResult = mPerformer->PerformUpdate(image, ZQ::WString(u"Vonek ORBEL Control"),
+                                            ZQ::WString(u"Vonek ORBEL Control"));
+    ASSERT_EQ(mLastResult, S_OK);
+    EXPECT_EQ(ReceivedCodes().back(), kCommandEnd);
+    for (const ImageRegionSpec& region : spec.regions)
+        for (const ImageSectionSpec& section : region.sections)
+            EXPECT_EQ(device.ReadFlash(section.targetAddress, static_cast<uint32_t>(section.data.size())),
+                      section.data);
+}
+
+TEST_F(PerformerConversation, HandedOverImageWithoutRegionsEndsWithNothingSent)
+{
+    OrbelSimulator& device = StartDevice();
+    VonekFirmwareImage never;  // never validated
+    VonekFirmwareImage refused;
+    EXPECT_FALSE(refused.ValidateAndKeep({}));
+    for (const VonekFirmwareImage* image : {&never, &refused}) {
+        mPerformer = LVonekMidiFirmwareUpdatePerformer::Create(kWordA, kWordB, mTiming);
+        EXPECT_EQ(mPerformer->PerformUpdate(*image, ZQ::WString(u"Vonek ORBEL Control"),
+                                            ZQ::WString(u"Vonek ORBEL Control")),
+                  E_FAIL);
+    }
+    EXPECT_EQ(device.GetTranscript().Count(TranscriptEntry::Kind::kReceived), 0u);
+}
+
 TEST_F(PerformerConversation, PortsThatDoNotOpenFailAtOnce)
 {
     struct Case {

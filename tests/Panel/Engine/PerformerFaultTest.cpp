@@ -201,13 +201,15 @@ TEST_F(OtherFaults, DuplicatedAndLateRepliesDoNotBreakTheTransfer)
     // A second 0x83 comes when the header step runs, where the state filter drops it.
     duplicate.message = kCommandSelectRegion;
     device.AddFault(duplicate);
-    // One acknowledgement comes just after the limit: a counted failure, then it ends the pause
-    // at the top of the region, which is redone.
+    // One acknowledgement comes after the limit: a counted failure, then it ends the pause at the
+    // top of the region, which is redone. The device times the reply from its receipt, the transfer
+    // its wait from the send's done, a few thread hand-offs later: the reply comes well after the
+    // limit (not just after it) so that a loaded machine cannot bring it inside the limit.
     mTiming.performerRegionPause = std::chrono::milliseconds(300);
     SimulatorFault late;
     late.action = FaultAction::kDelayReply;
     late.message = kCommandSectionDataAcknowledged;
-    late.delay = mTiming.performerReply - DeviceOptions().replyDelay + std::chrono::milliseconds(3);
+    late.delay = mTiming.performerReply - DeviceOptions().replyDelay + std::chrono::milliseconds(100);
     device.AddFault(late);
 
     ASSERT_EQ(Transfer(WriteFirmwareImage(FaultImage())), S_OK);

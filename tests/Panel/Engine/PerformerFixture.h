@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "Panel/Engine/BootloaderMessages.h"
+#include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/FirmwareUpdateProgressNotificationData.h"
 #include "Panel/Engine/VonekMidiFirmwareUpdatePerformer.h"
 #include "Platform/Midi/MidiSystem.h"
 #include "Platform/Midi/VirtualHub.h"
+#include "Platform/Timing.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "ZQFramework/Notification/NotificationClient.h"
 #include "tools/ImageWriter/FirmwareImageWriter.h"
@@ -100,9 +102,10 @@ protected:
 
     void SetUp() override
     {
-        mTiming = Platform::Timing().Scaled(kScale);
-        mHub = std::make_shared<Platform::Midi::VirtualHub>(mTiming);
-        mSystem = std::make_shared<Platform::Midi::MidiSystem>(mHub, mTiming);
+        mTiming = EngineTiming().Scaled(kScale);
+        mMidiTiming = Platform::Timing().Scaled(kScale);
+        mHub = std::make_shared<Platform::Midi::VirtualHub>(mMidiTiming);
+        mSystem = std::make_shared<Platform::Midi::MidiSystem>(mHub, mMidiTiming);
         Platform::Midi::MidiSystem::Install(mSystem);
         mCenter = ZQ::LNotificationCenterManager::GetDefaultNotificationCenter();
         (void)mCenter->Clear();
@@ -169,7 +172,8 @@ protected:
     }
     bool PerformerSentEnd() const { return mLastResult == S_OK; }
 
-    Platform::Timing mTiming;
+    EngineTiming mTiming;
+    Platform::Timing mMidiTiming;
     std::shared_ptr<Platform::Midi::VirtualHub> mHub;
     std::shared_ptr<Platform::Midi::MidiSystem> mSystem;
     std::unique_ptr<OrbelSimulator> mSimulator;

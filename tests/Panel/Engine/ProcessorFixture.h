@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "Panel/Engine/DriverCheck.h"
+#include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/UpdateProcessor.h"
 #include "Platform/Midi/MidiSystem.h"
 #include "Platform/Midi/VirtualHub.h"
+#include "Platform/Timing.h"
 #include "TempRegistryFolder.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "tools/OrbelSimulator/OrbelSimulator.h"
@@ -52,9 +54,10 @@ protected:
         gExitCode = 0;
         mRegistry = std::make_unique<ZQTest::TempRegistryFolder>();
         mRegistry->WriteMachine(DriverHive("6.1.0"));
-        mTiming = Platform::Timing().Scaled(kScale);
-        mHub = std::make_shared<Platform::Midi::VirtualHub>(mTiming);
-        mSystem = std::make_shared<Platform::Midi::MidiSystem>(mHub, mTiming);
+        mTiming = EngineTiming().Scaled(kScale);
+        mMidiTiming = Platform::Timing().Scaled(kScale);
+        mHub = std::make_shared<Platform::Midi::VirtualHub>(mMidiTiming);
+        mSystem = std::make_shared<Platform::Midi::MidiSystem>(mHub, mMidiTiming);
         Platform::Midi::MidiSystem::Install(mSystem);
         mProcessor = UpdateProcessorRCPtr(new LUpdateProcessor(W(Folder().string()), mTiming));
     }
@@ -99,7 +102,8 @@ protected:
     }
 
     std::unique_ptr<ZQTest::TempRegistryFolder> mRegistry;
-    Platform::Timing mTiming;
+    EngineTiming mTiming;
+    Platform::Timing mMidiTiming;
     std::shared_ptr<Platform::Midi::VirtualHub> mHub;
     std::shared_ptr<Platform::Midi::MidiSystem> mSystem;
     std::vector<std::unique_ptr<OrbelSimulator>> mDevices;

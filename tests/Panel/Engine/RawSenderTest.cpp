@@ -77,7 +77,7 @@ protected:
 TEST(RawSenderDefaultsTest, ChunkSizeAndPauseHaveTheirDefaultsBeforeInitialize)
 {
     ZQ::RCPtr<LUpdateEngine> engine;
-    (void)LUpdateEngine::Create(engine, Platform::Timing().Scaled(0.06));
+    (void)LUpdateEngine::Create(engine, EngineTiming().Scaled(0.06));
     EXPECT_EQ(engine->GetRawSendChunkSize(), 256u);
     EXPECT_EQ(engine->GetRawSendPause(), 60u);
 }

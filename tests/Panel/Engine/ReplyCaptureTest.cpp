@@ -50,9 +50,9 @@ protected:
             if (code == kReplyRegionSelected)
                 AppendU32LE(command, second);
         }
-        ZQ::Array<unsigned char> message;
+        std::vector<unsigned char> message;
         BuildBootloaderMessage(message, kWordA, kWordB, command);
-        return {message.GetData(), message.GetData() + message.GetCount()};
+        return message;
     }
 
     void Deliver(const std::vector<unsigned char>& bytes)
@@ -119,16 +119,16 @@ TEST_F(ReplyCapture, ReadyReplyStartsAnIdlePerformerOnly)
 TEST_F(ReplyCapture, ForeignAndMalformedMessagesChangeNothing)
 {
     mPerformer->SetProtocolState(3);
-    ZQ::Array<unsigned char> query;
+    std::vector<unsigned char> query;
     BuildQueryReplyMessage(query, kWordA, kWordB, {1, 2, 3, 4});
-    ZQ::Array<unsigned char> shortBody;
+    std::vector<unsigned char> shortBody;
     BuildBootloaderMessage(shortBody, kWordA, kWordB, std::span<const unsigned char>());
     const std::vector<std::vector<unsigned char>> messages = {
-        {query.GetData(), query.GetData() + query.GetCount()},              // a 'q' answer
-        {shortBody.GetData(), shortBody.GetData() + shortBody.GetCount()},  // an 's' body of 8 bytes
-        {0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7},                               // another maker's SysEx
-        {0x90, 0x3C, 0x64},                                                 // a note
-        {0xF0, 0x00, 0x00, 0x17},                                           // a bare head
+        query,                                 // a 'q' answer
+        shortBody,                             // an 's' body of 8 bytes
+        {0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7},  // another maker's SysEx
+        {0x90, 0x3C, 0x64},                    // a note
+        {0xF0, 0x00, 0x00, 0x17},              // a bare head
     };
     for (const auto& bytes : messages)
         Deliver(bytes);

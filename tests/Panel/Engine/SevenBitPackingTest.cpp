@@ -11,12 +11,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes ToVector(const ZQ::Array<unsigned char>& array)
-{
-    const auto view = BytesOf(array);
-    return Bytes(view.begin(), view.end());
-}
-
 // A whole 's' message around packed bytes.
 Bytes Frame(const Bytes& packed)
 {
@@ -32,10 +26,10 @@ Bytes Frame(const Bytes& packed)
 
 TEST(SevenBitPacking, PackingNothingGivesZeroAndAnEmptyDestination)
 {
-    ZQ::Array<unsigned char> destination;
-    (void)destination.SetCount(5);
+    Bytes destination;
+    destination.resize(5);
     EXPECT_EQ(PackSevenBit({}, destination), 0u);
-    EXPECT_EQ(destination.GetCount(), 0u);
+    EXPECT_EQ(destination.size(), 0u);
 }
 
 TEST(SevenBitPacking, PacksTheDocumentedExamples)
@@ -51,9 +45,9 @@ TEST(SevenBitPacking, PacksTheDocumentedExamples)
          {0x09, 0x7F, 0x00, 0x7F, 0x00, 0x01, 0x02, 0x03, 0x01, 0x7E}},
     };
     for (const Case& c : cases) {
-        ZQ::Array<unsigned char> packed;
+        Bytes packed;
         EXPECT_EQ(PackSevenBit(c.body, packed), c.packed.size());
-        EXPECT_EQ(ToVector(packed), c.packed);
+        EXPECT_EQ(packed, c.packed);
     }
 }
 
@@ -63,18 +57,18 @@ TEST(SevenBitPacking, RoundTripsBodiesWithHighBitsAtEveryDocumentedLength)
         Bytes body(n);
         for (size_t i = 0; i < n; ++i)
             body[i] = static_cast<unsigned char>(0x80 | (i * 37 + 11));
-        ZQ::Array<unsigned char> packed;
+        Bytes packed;
         const uint32_t packedLength = PackSevenBit(body, packed);
         const size_t expectedLength = n == 0 ? 0 : n + (n + 6) / 7;
         EXPECT_EQ(packedLength, expectedLength) << "n " << n;
-        EXPECT_EQ(packed.GetCount(), expectedLength) << "n " << n;
+        EXPECT_EQ(packed.size(), expectedLength) << "n " << n;
         EXPECT_EQ(PackedLength(n), expectedLength) << "n " << n;
-        for (const unsigned char byte : ToVector(packed))
+        for (const unsigned char byte : packed)
             EXPECT_LT(byte, 0x80) << "n " << n;
 
-        ZQ::Array<unsigned char> unpacked;
-        UnpackSevenBit(Frame(ToVector(packed)), unpacked);
-        EXPECT_EQ(ToVector(unpacked), body) << "n " << n;
+        Bytes unpacked;
+        UnpackSevenBit(Frame(packed), unpacked);
+        EXPECT_EQ(unpacked, body) << "n " << n;
     }
 }
 
@@ -87,36 +81,36 @@ TEST(SevenBitPacking, DocumentedPackedLengths)
 
 TEST(SevenBitUnpacking, DecodesTheDocumentedExamples)
 {
-    ZQ::Array<unsigned char> body;
+    Bytes body;
     UnpackSevenBit(Bytes{0xF0, 0x00, 0x00, 0x17, 0x73, 0x01, 0x00, 0xF7}, body);
-    EXPECT_EQ(ToVector(body), Bytes{0x80});
+    EXPECT_EQ(body, Bytes{0x80});
 
     UnpackSevenBit(Bytes{0xF0, 0x00, 0x00, 0x17, 0x73, 0xF7}, body);
-    EXPECT_EQ(body.GetCount(), 0u);
+    EXPECT_EQ(body.size(), 0u);
 }
 
 TEST(SevenBitUnpacking, IgnoresTheLastByteWhateverItHolds)
 {
-    ZQ::Array<unsigned char> body;
+    Bytes body;
     UnpackSevenBit(Bytes{0xF0, 0x00, 0x00, 0x17, 0x73, 0x01, 0x00, 0x42}, body);
-    EXPECT_EQ(ToVector(body), Bytes{0x80});
+    EXPECT_EQ(body, Bytes{0x80});
 }
 
 TEST(SevenBitUnpacking, MessageOfFiveBytesOrFewerClearsAStaleBody)
 {
     const Bytes head = {0xF0, 0x00, 0x00, 0x17, 0x73};
     for (size_t length = 0; length <= head.size(); ++length) {
-        ZQ::Array<unsigned char> body;
-        (void)body.SetCount(9);
+        Bytes body;
+        body.resize(9);
         UnpackSevenBit(std::span<const unsigned char>(head.data(), length), body);
-        EXPECT_EQ(body.GetCount(), 0u) << "length " << length;
+        EXPECT_EQ(body.size(), 0u) << "length " << length;
     }
 }
 
 TEST(SevenBitUnpacking, ALoneBitByteAtTheEndGivesNoByte)
 {
     // 9 packed bytes: one full group and the bit byte of a group that never came.
-    ZQ::Array<unsigned char> body;
+    Bytes body;
     UnpackSevenBit(Frame({0x7F, 1, 2, 3, 4, 5, 6, 7, 0x7F}), body);
-    EXPECT_EQ(ToVector(body), (Bytes{0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87}));
+    EXPECT_EQ(body, (Bytes{0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87}));
 }

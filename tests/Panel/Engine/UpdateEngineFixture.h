@@ -16,12 +16,14 @@
 
 #include "Panel/Engine/DeviceStateChangeNotificationData.h"
 #include "Panel/Engine/DriverCheck.h"
+#include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/FirmwareFileStateChangeNotificationData.h"
 #include "Panel/Engine/FirmwareUpdateCompletedNotificationData.h"
 #include "Panel/Engine/FirmwareUpdateProgressNotificationData.h"
 #include "Panel/Engine/UpdateEngine.h"
 #include "Platform/Midi/MidiSystem.h"
 #include "Platform/Midi/VirtualHub.h"
+#include "Platform/Timing.h"
 #include "TempRegistryFolder.h"
 #include "WaitUntil.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
@@ -126,7 +128,7 @@ private:
 // Gives the tests the engine's protected steps.
 class LTestEngine : public LUpdateEngine {
 public:
-    explicit LTestEngine(const Platform::Timing& timing) : LUpdateEngine(timing) {}
+    explicit LTestEngine(const EngineTiming& timing) : LUpdateEngine(timing) {}
 
     using LUpdateEngine::GetReplySignal;
     using LUpdateEngineInterface::SetUpdateState;
@@ -206,13 +208,14 @@ inline SimulatorFault DropQueryAnswer(uint32_t occurrence)
 // a recorder. Each suite adds its own engine.
 class EngineEnvironmentTest : public ::testing::Test {
 protected:
-    void StartEnvironment(const Platform::Timing& timing)
+    void StartEnvironment(const EngineTiming& timing, const Platform::Timing& midiTiming)
     {
         mRegistry = std::make_unique<ZQTest::TempRegistryFolder>();
         mRegistry->WriteMachine(DriverHive("6.1.0"));
         mTiming = timing;
-        mHub = std::make_shared<Platform::Midi::VirtualHub>(mTiming);
-        mSystem = std::make_shared<Platform::Midi::MidiSystem>(mHub, mTiming);
+        mMidiTiming = midiTiming;
+        mHub = std::make_shared<Platform::Midi::VirtualHub>(mMidiTiming);
+        mSystem = std::make_shared<Platform::Midi::MidiSystem>(mHub, mMidiTiming);
         Platform::Midi::MidiSystem::Install(mSystem);
         mCenter = ZQ::LNotificationCenterManager::GetDefaultNotificationCenter();
         (void)mCenter->Clear();
@@ -263,7 +266,8 @@ protected:
     }
 
     std::unique_ptr<ZQTest::TempRegistryFolder> mRegistry;
-    Platform::Timing mTiming;
+    EngineTiming mTiming;
+    Platform::Timing mMidiTiming;
     std::shared_ptr<Platform::Midi::VirtualHub> mHub;
     std::shared_ptr<Platform::Midi::MidiSystem> mSystem;
     ZQ::NotificationCenterRCPtr mCenter;
@@ -279,7 +283,7 @@ protected:
 
     void SetUp() override
     {
-        StartEnvironment(Platform::Timing().Scaled(kScale));
+        StartEnvironment(EngineTiming().Scaled(kScale), Platform::Timing().Scaled(kScale));
         mEngine = TestEngineRCPtr(new LTestEngine(mTiming));
     }
 

@@ -68,9 +68,9 @@ class UpdateTaskTestBase : public EngineTest::EngineEnvironmentTest {
 protected:
     static constexpr double kScale = 0.06;
 
-    static Platform::Timing TestTiming()
+    static EngineTiming TestTiming()
     {
-        Platform::Timing timing = Platform::Timing().Scaled(kScale);
+        EngineTiming timing = EngineTiming().Scaled(kScale);
         timing.engineQueryReply = std::chrono::milliseconds(60);
         timing.engineUpdateModeProbe = std::chrono::milliseconds(60);
         return timing;
@@ -78,7 +78,7 @@ protected:
 
     void SetUp() override
     {
-        StartEnvironment(TestTiming());
+        StartEnvironment(TestTiming(), Platform::Timing().Scaled(kScale));
         (void)LUpdateEngine::Create(mEngine, mTiming);
         ASSERT_TRUE(mEngine);
     }

@@ -199,6 +199,14 @@ TEST_F(UpdateTaskTest, HandOverRefusedByABusyWorkerRestoresTheStates)
     device.AddFault(Fault(FaultAction::kDropReply, kCommandStart));
     ASSERT_EQ(mEngine->StartFirmwareUpdate(), S_OK);
     ASSERT_TRUE(WaitForCommand(kCommandStart));
+    // The first start's own change to 9 must be delivered before the log is cleared, or a late
+    // delivery would read as the second start's.
+    ASSERT_TRUE(ZQTest::WaitUntil([this] {
+        const std::vector<SeenNotification> seen = mRecorder->Seen();
+        return std::any_of(seen.begin(), seen.end(), [](const SeenNotification& s) {
+            return s.name == "NID_DEVICE_STATE_CHANGE" && s.newState == Engine::UpdateInProgress;
+        });
+    }));
     // The screen sets state 8 while the first task still waits: the worker refuses a second one.
     mEngine->SetDeviceState(Engine::DeviceInUpdateMode, true);
     mRecorder->Clear();
@@ -216,7 +224,7 @@ TEST_F(UpdateTaskTest, RefusedHandOverOfAStoppedWorkerLeavesTheEngineIdleInUpdat
 {
     // A worker that has been stopped takes no task: nothing runs, and the engine is not stuck in 9.
     struct LStoppingEngine : LUpdateEngine {
-        explicit LStoppingEngine(const Platform::Timing& timing) : LUpdateEngine(timing) {}
+        explicit LStoppingEngine(const EngineTiming& timing) : LUpdateEngine(timing) {}
         void StopNow() { StopWorker(); }
     };
     AddDevice(DeviceOptions(SimulatorMode::kBootloader));

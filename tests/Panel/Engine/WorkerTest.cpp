@@ -86,7 +86,7 @@ TEST_F(UpdateEngineWorkerTest, UpdateIsNotStartedWithoutAFileOrOutsideUpdateMode
 TEST_F(UpdateEngineWorkerTest, LateAnswerAfterATimeOutStillFindsTheDevice)
 {
     // Longer tries than the other tests, so the late answer lands well inside the second one.
-    Platform::Timing timing = mTiming;
+    EngineTiming timing = mTiming;
     timing.engineQueryReply = std::chrono::milliseconds(200);
     mEngine = TestEngineRCPtr(new LTestEngine(timing));
     mTiming = timing;
@@ -122,9 +122,8 @@ TEST_F(UpdateEngineWorkerTest, OnlyABootloaderMessageCountsAsTheReadyReply)
     OrbelSimulator& device = *mSimulators.back();
     ZQ::TrafficLight& ready = mEngine->GetReplySignal(LUpdateEngine::kBootloaderReadySignal);
 
-    ZQ::Array<unsigned char> reply;
-    ASSERT_EQ(BuildReadyReply(reply, 1, 2), S_OK);
-    std::vector<uint8_t> bytes(reply.GetData(), reply.GetData() + reply.GetCount());
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(BuildReadyReply(bytes, 1, 2), S_OK);
     // The same body under another type byte, and under a foreign header.
     std::vector<uint8_t> otherType = bytes;
     otherType[4] = 0x71;

@@ -537,3 +537,10 @@ TEST_F(MidiContract, InstalledLayerIsTheCurrentOne)
     EXPECT_EQ(MidiSystem::Current(), layer);
     MidiSystem::Install(nullptr);
 }
+
+TEST_F(MidiContract, NoLayerIsMadeUntilOneIsInstalled)
+{
+    MidiSystem::Install(nullptr);
+    EXPECT_EQ(MidiSystem::Current(), nullptr);
+    EXPECT_EQ(MidiSystem::Current(), nullptr);
+}

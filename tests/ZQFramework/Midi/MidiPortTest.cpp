@@ -77,6 +77,25 @@ TEST_F(MidiPortTest, RepeatedNamesAreNumberedAndGroupedWhereTheyFirstOccur)
     Render("x (3)", E_FAIL);
 }
 
+TEST_F(MidiPortTest, WithoutAnInstalledDeviceLayerNothingIsMadeOrListed)
+{
+    mHub->AddOutput("X");
+    MakeComm();
+    // The layer's maker chose its backend and limits; nobody makes one with limits of its own.
+    Platform::Midi::MidiSystem::Install(nullptr);
+    EXPECT_FALSE(ZQ::LWinmmMidiComm::Create());
+    ZQ::Array<ZQ::WString> names;
+    ZQ::Array<uint32_t> second;
+    names.AddItem(W("stale"));
+    EXPECT_EQ(E_FAIL, mComm->GetOutputPortNames(names, second));
+    EXPECT_EQ(0u, names.GetCount());
+    EXPECT_EQ(E_FAIL, mComm->GetInputPortNames(names, second));
+    EXPECT_EQ(0u, second.GetCount());
+    Platform::Midi::MidiSystem::Install(mSystem);
+    EXPECT_EQ(S_OK, mComm->GetOutputPortNames(names, second));
+    EXPECT_EQ((std::vector<std::string>{"X"}), Narrow(names));
+}
+
 TEST_F(MidiPortTest, FailedDescriptionEndsTheListButNotTheMatching)
 {
     mHub->AddOutput("A");

@@ -50,6 +50,19 @@ TEST_F(MidiSendTest, SysExOf297BytesCompletes)
     EXPECT_EQ((std::vector<std::vector<uint8_t>>{message}), mHub->TakeReceived(mDevice));
 }
 
+TEST_F(MidiSendTest, ByteViewSendCarriesTheSameMessagesAsTheArraySend)
+{
+    const auto message = SysEx(297);
+    EXPECT_EQ(297, mComm->SendMidiBytes(mPort, message));
+    const std::vector<uint8_t> note = {0x90, 0x3C, 0x64};
+    EXPECT_EQ(3, mComm->SendMidiBytes(mPort, note));
+    ASSERT_TRUE(mHub->WaitReceived(mDevice, 2, std::chrono::milliseconds(WAIT_LIMIT_MS)));
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{message, note}), mHub->TakeReceived(mDevice));
+    // The same refusals: no bytes, no render port of this object.
+    EXPECT_EQ(E_INVALIDARG, mComm->SendMidiBytes(mPort, std::span<const uint8_t>()));
+    EXPECT_EQ(E_INVALIDARG, mComm->SendMidiBytes(nullptr, note));
+}
+
 TEST_F(MidiSendTest, SendWhoseDoneNeverComesFailsAndLeavesThePortUsable)
 {
     Platform::Midi::VirtualDeviceFaults faults;

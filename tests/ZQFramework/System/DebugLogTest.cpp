@@ -22,6 +22,7 @@
 #include "ZQFramework/System/DebugOutputSink.h"
 #include "ZQFramework/System/RegistryKey.h"
 #include "ZQFramework/System/ThreadProblemReport.h"
+#include "ZQFramework/Utilities/Storage/StringT.h"
 
 namespace {
 
@@ -142,6 +143,17 @@ TEST_F(DebugLogTest, ARefusedHiveReadThroughTheFrameworkLandsInTheDebugLog)
         mSink->Narrow(),
         (std::vector<std::string>{"registry: the hive file \"" + folder.MachineFile().string() +
                                   "\" is refused at line 4: a dword that is not one to eight hex digits\n"}));
+}
+
+TEST_F(DebugLogTest, FormattedWriteIsOneTypeCheckedLine)
+{
+    const ZQ::WString port(u"Vonek ORBEL Control");
+    ZQ::gDebugLog.WriteFormatted("port \"%s\": result 0x%08X, region %u\n", port, 0x80004005u, 2u);
+    // A mismatched argument prints its conversion; a missing one is never read.
+    ZQ::gDebugLog.WriteFormatted("code %d of %s\n", "text");
+    EXPECT_EQ(mSink->Narrow(),
+              (std::vector<std::string>{"port \"Vonek ORBEL Control\": result 0x80004005, region 2\n",
+                                        "code %d of %s\n"}));
 }
 
 TEST_F(DebugLogTest, StuckThreadReportsReachTheDebugLog)

@@ -72,13 +72,7 @@ protected:
         PerformerTestBase::TearDown();
     }
 
-    void Send(const ZQ::Array<unsigned char>& message)
-    {
-        ZQ::Array<signed char> bytes;
-        for (uint32_t k = 0; k < message.GetCount(); ++k)
-            (void)bytes.AddItem(static_cast<signed char>(message.GetAt(k)));
-        ASSERT_GT(mMidi->SendMidiMessage(mRender, bytes), 0);
-    }
+    void Send(const std::vector<uint8_t>& message) { ASSERT_GT(mMidi->SendMidiBytes(mRender, message), 0); }
 
     ZQ::RCPtr<ZQ::LMidiCommInterface> mMidi;
     ZQ::RCPtr<ZQ::LRefCountedObject> mCapture;
@@ -94,7 +88,7 @@ TEST_F(Simulator, FirmwareAnswersTheQueryWithItsVersionAndWords)
     options.startMode = SimulatorMode::kFirmware;
     StartDevice(options);
     Connect();
-    ZQ::Array<unsigned char> query;
+    std::vector<uint8_t> query;
     BuildQueryMessage(query);
     Send(query);
 
@@ -116,7 +110,7 @@ TEST_F(Simulator, RestartRequestBringsTheBootloaderWhichAnswersWithVersionZero)
     options.startMode = SimulatorMode::kFirmware;
     OrbelSimulator& device = StartDevice(options);
     Connect();
-    ZQ::Array<unsigned char> restart;
+    std::vector<uint8_t> restart;
     BuildEnterUpdateModeMessage(restart);
     Send(restart);
     ASSERT_TRUE(device.WaitForMode(SimulatorMode::kBootloader, std::chrono::seconds(5)));
@@ -124,7 +118,7 @@ TEST_F(Simulator, RestartRequestBringsTheBootloaderWhichAnswersWithVersionZero)
 
     Disconnect();
     Connect();
-    ZQ::Array<unsigned char> message;
+    std::vector<uint8_t> message;
     BuildQueryMessage(message);
     Send(message);
     BuildStartMessage(message, kWordA, kWordB);
@@ -138,7 +132,7 @@ TEST_F(Simulator, EndWithoutEveryRegionVerifiedKeepsTheBootloader)
 {
     OrbelSimulator& device = StartDevice();
     Connect();
-    ZQ::Array<unsigned char> end;
+    std::vector<uint8_t> end;
     BuildEndMessage(end, kWordA, kWordB);
     Send(end);
     ASSERT_TRUE(device.GetTranscript().WaitUntil(
