@@ -23,6 +23,9 @@ struct Timing {
     Ms midiLongSendDone{10000};
     // After a timed-out send was reset: how long to wait for the buffer's done before it is given up.
     Ms midiLongSendReset{1000};
+    // How often the RtMidi backend compares the port lists to notice a device that went away
+    // (RtMidi itself reports no hot-plug).
+    Ms midiPortPoll{250};
 
     // The update engine: each of the device query's tries, the probe on the update-mode ports, the
     // bootloader's answer to the start command, the screen's refresh while the device restarts
@@ -50,10 +53,10 @@ struct Timing {
         Timing t = *this;
         for (Ms* field :
              {&t.midiCallbackDrain, &t.midiBridgeAnswer, &t.midiOutputDrain, &t.midiLongSendDone,
-              &t.midiLongSendReset, &t.engineQueryReply, &t.engineUpdateModeProbe, &t.engineStartReply,
-              &t.engineRefreshInterval, &t.engineUpdateModeReturn, &t.engineRawSendPause, &t.engineWorkerStop,
-              &t.engineUpdateCompletion, &t.performerReply, &t.performerRegionPause, &t.performerVerifyPause,
-              &t.performerPacing}) {
+              &t.midiLongSendReset, &t.midiPortPoll, &t.engineQueryReply, &t.engineUpdateModeProbe,
+              &t.engineStartReply, &t.engineRefreshInterval, &t.engineUpdateModeReturn, &t.engineRawSendPause,
+              &t.engineWorkerStop, &t.engineUpdateCompletion, &t.performerReply, &t.performerRegionPause,
+              &t.performerVerifyPause, &t.performerPacing}) {
             const auto scaled = static_cast<Ms::rep>(static_cast<double>(field->count()) * factor);
             *field = Ms{scaled < 1 ? 1 : scaled};
         }
