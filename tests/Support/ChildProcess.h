@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +33,10 @@ inline std::string ReadFile(const std::filesystem::path& path)
 // A started process: stdout and stderr go to files; reaped by Wait or, at the latest, by the destructor.
 class ChildProcess {
 public:
+    // dieWithParent: the process gets SIGTERM when this one ends, even when it crashes and no
+    // destructor runs (for servers that would otherwise outlive a failed test).
     ChildProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                 const std::filesystem::path& output)
+                 const std::filesystem::path& output, bool dieWithParent = false)
         : mOutput(output)
     {
         std::vector<std::string> environment;
@@ -53,10 +56,14 @@ public:
             envp.push_back(const_cast<char*>(entry.c_str()));
         envp.push_back(nullptr);
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
         const std::string out = output.string() + ".out";
         const std::string err = output.string() + ".err";
+        if (dieWithParent) {
+            SpawnTiedToParent(argv, envp, out, err);
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
@@ -137,6 +144,33 @@ public:
     std::string Err() const { return ReadFile(mOutput.string() + ".err"); }
 
 private:
+    // fork and exec with the parent-death signal set in between (posix_spawn cannot set it); only
+    // async-signal-safe calls run in the child before exec.
+    void SpawnTiedToParent(std::vector<char*>& argv, std::vector<char*>& envp, const std::string& out,
+                           const std::string& err)
+    {
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(127);  // the parent ended already
+            if (outFd >= 0)
+                ::dup2(outFd, 1);
+            if (errFd >= 0)
+                ::dup2(errFd, 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        for (const int fd : {outFd, errFd})
+            if (fd >= 0)
+                ::close(fd);
+        if (pid > 0)
+            mPid = pid;
+    }
+
     std::filesystem::path mOutput;
     pid_t mPid = -1;
     std::optional<int> mStatus;

@@ -69,7 +69,7 @@ public:
             std::vector<std::string>{jackd, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "1024"},
             std::map<std::string, std::string>{{"JACK_DEFAULT_SERVER", mName},
                                                {"JACK_NO_AUDIO_RESERVATION", "1"}},
-            mFolder / "jackd");
+            mFolder / "jackd", true);
         if (!mProcess->Started())
             return;
         const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;

@@ -106,6 +106,9 @@ class MidiContractOnJack : public MidiJackFixture {};
 // The backend's own behaviour on JACK.
 class RtMidiJack : public MidiJackFixture {
 protected:
+    // A second handle's recorder; a member, so it outlives the layer even when a test stops early.
+    MidiCallbackRecorder second;
+
     // A client of its own on the server, for port layouts the relay does not make.
     struct RawClient {
         jack_client_t* client = nullptr;
@@ -174,9 +177,7 @@ TEST_F(RtMidiJack, SysExOfEverySizeAndAShortMessageTravelBothWaysUnchanged)
     const MidiInHandle in = OpenStarted(0, buffers);
     RequeueInCallback(in);
     MidiOutHandle out{};
-    MidiCallbackRecorder outRecorder;
-    ASSERT_EQ(midi->OutOpen(&out, 0, &MidiCallbackRecorder::OutCallback, outRecorder.Instance(), kFlags),
-              MidiOk);
+    ASSERT_EQ(midi->OutOpen(&out, 0, &MidiCallbackRecorder::OutCallback, second.Instance(), kFlags), MidiOk);
 
     for (const size_t size : {size_t{6}, size_t{300}, size_t{2000}}) {
         std::vector<uint8_t> message = SysEx(size);
@@ -256,16 +257,15 @@ TEST_F(RtMidiJack, OpenPortThatVanishesIsReportedWithinTheWatcherPeriodAndReopen
     // It returns under the same names: open again, and bytes flow.
     const DeviceId input = AddInput("Vonek ORBEL Control");
     const DeviceId output = AddOutput("Vonek ORBEL Control");
-    MidiCallbackRecorder again;
     MidiInHandle in2{};
-    ASSERT_EQ(midi->InOpen(&in2, 0, &MidiCallbackRecorder::InCallback, again.Instance(), kFlags), MidiOk);
+    ASSERT_EQ(midi->InOpen(&in2, 0, &MidiCallbackRecorder::InCallback, second.Instance(), kFlags), MidiOk);
     ASSERT_EQ(midi->InStart(in2), MidiOk);
     MidiOutHandle out2{};
     ASSERT_EQ(midi->OutOpen(&out2, 0, nullptr, 0, MidiCallbackNull), MidiOk);
     const uint8_t clock = 0xF8;
     ASSERT_EQ(hub->Feed(input, &clock, 1), MidiOk);
-    ASSERT_TRUE(again.WaitForCount(2));  // opened, then the clock
-    EXPECT_EQ(again.Calls(MidiInData).at(0).param1, 0xF8u);
+    ASSERT_TRUE(second.WaitForCount(2));  // opened, then the clock
+    EXPECT_EQ(second.Calls(MidiInData).at(0).param1, 0xF8u);
     ASSERT_EQ(midi->OutShortMsg(out2, 0xFA), MidiOk);
     ASSERT_TRUE(hub->WaitReceived(output, 1, 5s));
     EXPECT_EQ(midi->InReset(in2), MidiOk);
@@ -276,7 +276,6 @@ TEST_F(RtMidiJack, OpenPortThatVanishesIsReportedWithinTheWatcherPeriodAndReopen
 TEST_F(RtMidiJack, TwoHandlesOnOneDeviceBothReceive)
 {
     const DeviceId input = AddInput("Keys");
-    MidiCallbackRecorder second;
     MidiInHandle a{}, b{};
     ASSERT_EQ(midi->InOpen(&a, 0, &MidiCallbackRecorder::InCallback, recorder.Instance(), kFlags), MidiOk);
     ASSERT_EQ(midi->InOpen(&b, 0, &MidiCallbackRecorder::InCallback, second.Instance(), kFlags), MidiOk);
