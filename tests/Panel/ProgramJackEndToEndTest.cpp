@@ -8,6 +8,7 @@
 
 #include "JackServer.h"
 #include "ProgramEndToEndFixture.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -71,12 +72,32 @@ TEST_F(ProgramJackEndToEndTest, DeviceVanishingMidTransferEndsInTheFailurePath)
     StartSimulator(
         {"--mode", "bootloader", "--fault", "vanish:0xC7:occurrence=2:delay=1000:return=bootloader"});
     EXPECT_EQ(RunUpdater({"-SILENT", imageOption}), 0) << mLastErrors;  // not a signal, not hung
+    EXPECT_NE(mLastErrors.find("silent update failed"), std::string::npos) << mLastErrors;
     const std::string transcript = ReadFile(TranscriptFile());
     EXPECT_NE(transcript.find("ports-gone"), std::string::npos) << mLastErrors << transcript;
     EXPECT_EQ(transcript.find("received type=s code=C1"), std::string::npos);
     ASSERT_TRUE(WaitForState("mode", "bootloader"));
     EXPECT_EQ(State()["version"], "1.4.9.9");
     EXPECT_EQ(State()["verified-regions"], "");
+}
+
+TEST_F(ProgramJackEndToEndTest, SimulatorKilledMidTransferEndsInTheFailurePath)
+{
+    const std::string imageOption = "-ABSOLUTE_FIRMWARE_FILE_PATH=" +
+                                    WriteImage(mFolder / "image.vbin").string();
+    StartSimulator({"--mode", "bootloader"});
+    ChildProcess updater({FIRMWARE_UPDATER_PATH, "-SILENT", imageOption}, mEnv, mFolder / "updater-killed");
+    ASSERT_TRUE(updater.Started());
+    // The first data packet reached the device: the transfer is under way.
+    const bool transferring = ZQTest::WaitUntil(
+        [&] { return ReadFile(TranscriptFile()).find("code=C7") != std::string::npos; },
+        static_cast<uint32_t>(std::chrono::milliseconds(ZQTest::kRunLimit).count()));
+    ASSERT_TRUE(transferring) << updater.Err();
+    // The device process dies at once, its JACK client with it.
+    (void)mSimulator->Stop(SIGKILL, std::chrono::seconds(5));
+    mSimulator.reset();
+    EXPECT_EQ(ExitCodeOf(updater.Wait(ZQTest::kRunLimit)), 0) << updater.Err();  // not a signal, not hung
+    EXPECT_NE(updater.Err().find("silent update failed"), std::string::npos) << updater.Err();
 }
 
 }  // namespace
