@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -405,9 +406,9 @@ void RtMidiBackend::ReportRtMidiError(std::string_view text)
 
 std::shared_ptr<RtMidiBackend> RtMidiBackend::Open(RtMidiApi api, const Timing& timing)
 {
-    // Checked first, so a machine without the server gets one clear line instead of library noise.
+    // Checked first, so a machine without the server gets no library noise: most have no sequencer
+    // device at all, and the factory then quietly takes the virtual hub (or says so when ALSA was asked for).
     if (api == RtMidiApi::Alsa && ::access(kSequencerDevice, R_OK | W_OK) != 0) {
-        ReportRtMidiError(std::string("the ALSA sequencer ") + kSequencerDevice + " does not open");
         return nullptr;
     }
     if (api == RtMidiApi::Jack && !JackServerAnswers()) {

@@ -21,8 +21,9 @@ class RtMidiBackend final : public MidiBackend {
 public:
     static constexpr const char* kClientName = "Orbel Updater";
 
-    // Null when the API's server does not answer (no sequencer device, no JACK server of the name
-    // JACK_DEFAULT_SERVER gives); the reason goes to the diagnostics.
+    // Null when the API's server does not answer: no sequencer device (said nowhere: the common case
+    // on machines without sound hardware), or no JACK server of the name JACK_DEFAULT_SERVER gives
+    // (said in the diagnostics).
     static std::shared_ptr<RtMidiBackend> Open(RtMidiApi api, const Timing& timing);
     ~RtMidiBackend() override;
 

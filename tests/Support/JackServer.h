@@ -66,7 +66,7 @@ public:
         if (jackd.empty())
             return;
         mProcess = std::make_unique<ChildProcess>(
-            std::vector<std::string>{jackd, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "1024"},
+            std::vector<std::string>{jackd, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048"},
             std::map<std::string, std::string>{{"JACK_DEFAULT_SERVER", mName},
                                                {"JACK_NO_AUDIO_RESERVATION", "1"}},
             mFolder / "jackd", true);
