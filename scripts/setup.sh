@@ -8,8 +8,10 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libasound2-dev zlib1g-dev
+  zlib1g-dev
   libexpat1-dev locales
+  # Real MIDI: RtMidi over the ALSA sequencer and JACK; jackd2 runs the JACK tests' private servers.
+  librtmidi-dev libjack-jackd2-dev jackd2
 )
 
 missing=()
@@ -23,6 +25,8 @@ if ((${#missing[@]})); then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   $SUDO apt-get update -qq
+  # jackd2 asks whether to allow realtime priority; the tests need none, so the question is answered no.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 

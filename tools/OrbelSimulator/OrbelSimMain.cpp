@@ -1,4 +1,4 @@
-// orbel-sim: the simulated ORBEL as a separate process on the cross-process MIDI bridge.
+// orbel-sim: the simulated ORBEL as a separate process, on the cross-process MIDI bridge or a JACK server.
 #include <sys/prctl.h>
 
 #include <atomic>
@@ -21,13 +21,16 @@
 #include "tools/CommandLine/CommandLineParsing.h"
 #include "tools/OrbelSimulator/OrbelSimulator.h"
 #include "tools/OrbelSimulator/SimulatorBridgeRelay.h"
+#include "tools/OrbelSimulator/SimulatorJackRelay.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: orbel-sim [--bridge PATH] [OPTION...]\n"
+    "usage: orbel-sim [--backend bridge|jack] [--bridge PATH] [OPTION...]\n"
     "Plays the ORBEL on the bridge socket PATH (default: $ORBEL_MIDI_BRIDGE) of each updater that\n"
     "serves it, one after the other, keeping its state between them, until SIGINT or SIGTERM.\n"
+    "With --backend jack it is a JACK client instead (the server JACK_DEFAULT_SERVER names), its\n"
+    "ports named as the device's, for updaters run with ORBEL_MIDI_BACKEND=jack.\n"
     "  --mode firmware|bootloader       what the device runs at start (firmware)\n"
     "  --version A.B.C.D                the firmware's version (1.4.9.9)\n"
     "  --updated-version A.B.C.D        its version after a verified update (1.5.0.2)\n"
@@ -141,6 +144,7 @@ SimulatorFault ParseFault(const std::string& text)
 }
 
 struct SimSettings {
+    bool jack = false;
     std::string bridge;
     OrbelSimulatorOptions options;
     std::vector<SimulatorFault> faults;
@@ -167,7 +171,11 @@ SimSettings ParseArguments(const std::vector<std::string>& args)
         OrbelSimulatorOptions& options = settings.options;
         if (name == "--bridge")
             settings.bridge = value;
-        else if (name == "--mode")
+        else if (name == "--backend") {
+            if (value != "bridge" && value != "jack")
+                throw UsageError("a backend is bridge or jack: \"" + value + "\"");
+            settings.jack = value == "jack";
+        } else if (name == "--mode")
             options.startMode = ParseMode(value);
         else if (name == "--version")
             options.version = ParseVersion(value);
@@ -200,7 +208,7 @@ SimSettings ParseArguments(const std::vector<std::string>& args)
         else
             throw UsageError("unknown argument: " + name);
     }
-    if (settings.bridge.empty())
+    if (!settings.jack && settings.bridge.empty())
         throw UsageError("no bridge socket: give --bridge PATH or set ORBEL_MIDI_BRIDGE");
     return settings;
 }
@@ -321,13 +329,19 @@ int Run(const SimSettings& settings)
     OrbelSimulator device(hub, settings.options);
     for (const SimulatorFault& fault : settings.faults)
         device.AddFault(fault);
-    SimulatorBridgeRelay relay(hub, timing);
+    std::unique_ptr<SimulatorBridgeRelay> bridge;
+    std::unique_ptr<SimulatorJackRelay> jack;
+    if (settings.jack)
+        jack = std::make_unique<SimulatorJackRelay>(hub);
+    else
+        bridge = std::make_unique<SimulatorBridgeRelay>(hub, timing);
+    auto hostConnected = [&] { return jack ? jack->IsConnected() : bridge && bridge->IsConnected(); };
 
     std::string lastState;
     size_t lastTranscriptSize = static_cast<size_t>(-1);
     auto publish = [&] {
         const std::vector<TranscriptEntry> entries = device.GetTranscript().Entries();
-        const std::string state = StateText(device, relay.IsConnected(), entries.size());
+        const std::string state = StateText(device, hostConnected(), entries.size());
         // The transcript first: a reader who sees the state sees at least the entries it counts.
         if (!settings.transcriptFile.empty() && entries.size() != lastTranscriptSize)
             WriteAtomically(settings.transcriptFile, TranscriptText(entries, start));
@@ -336,24 +350,36 @@ int Run(const SimSettings& settings)
         lastState = state;
         lastTranscriptSize = entries.size();
     };
+    // The JACK ports are there before the state is first written, so a reader of the state file
+    // finds the device on the server.
+    if (jack)
+        (void)jack->Reconcile();
     publish();
 
+    auto awaitChange = [&] {
+        const size_t seen = device.GetTranscript().Entries().size();
+        (void)device.GetTranscript().WaitUntil(
+            [&](const std::vector<TranscriptEntry>& e) { return e.size() != seen; },
+            std::chrono::milliseconds(20));
+    };
     while (!gStop.load()) {
-        if (!relay.IsConnected()) {
+        if (jack) {
+            awaitChange();
+            (void)jack->Reconcile();
+        } else if (!bridge->IsConnected()) {
             std::error_code error;
-            if (!std::filesystem::exists(settings.bridge, error) || !relay.Connect(settings.bridge))
+            if (!std::filesystem::exists(settings.bridge, error) || !bridge->Connect(settings.bridge))
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } else {
-            const size_t seen = device.GetTranscript().Entries().size();
-            (void)device.GetTranscript().WaitUntil(
-                [&](const std::vector<TranscriptEntry>& e) { return e.size() != seen; },
-                std::chrono::milliseconds(20));
-            relay.Reconcile();
-            (void)relay.WaitDisconnected(std::chrono::milliseconds(0));
+            awaitChange();
+            bridge->Reconcile();
+            (void)bridge->WaitDisconnected(std::chrono::milliseconds(0));
         }
         publish();
     }
-    relay.Disconnect();
+    if (bridge)
+        bridge->Disconnect();
+    jack.reset();
     publish();
     std::fputs(StateText(device, false, device.GetTranscript().Entries().size()).c_str(), stdout);
     if (settings.transcriptFile.empty())
