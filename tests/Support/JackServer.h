@@ -55,40 +55,23 @@ public:
 
     JackServer()
     {
-        static int counter = 0;
-        mName = "zq-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        mFolder = std::filesystem::temp_directory_path() / mName;
-        std::filesystem::create_directories(mFolder);
-        ::setenv("JACK_DEFAULT_SERVER", mName.c_str(), 1);
         jack_set_error_function(&Quiet);
         jack_set_info_function(&Quiet);
         const std::string jackd = JackdPath();
         if (jackd.empty())
             return;
-        mProcess = std::make_unique<ChildProcess>(
-            std::vector<std::string>{jackd, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048"},
-            std::map<std::string, std::string>{{"JACK_DEFAULT_SERVER", mName},
-                                               {"JACK_NO_AUDIO_RESERVATION", "1"}},
-            mFolder / "jackd", true);
-        if (!mProcess->Started())
-            return;
-        const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
-        while (!Answers()) {
-            if (std::chrono::steady_clock::now() >= deadline || !mProcess->Running())
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Names come from a small fixed set: jackd takes over the registry slot of a dead server of
+        // the same name, so servers killed without cleaning up never fill the registry (it holds
+        // eight). A name a live server holds (another test run) makes jackd exit: take the next.
+        for (int slot = 0; slot < kSlots && !mAnswering; ++slot) {
+            mName = "zq-test-" + std::to_string(slot);
+            mAnswering = StartOn(jackd);
+            if (!mAnswering)
+                Stop();
         }
-        mAnswering = true;
     }
 
-    ~JackServer()
-    {
-        if (mProcess)
-            (void)mProcess->Stop(SIGTERM, std::chrono::seconds(5));
-        mProcess.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
+    ~JackServer() { Stop(); }
 
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
@@ -96,7 +79,7 @@ public:
     bool Answering() const { return mAnswering; }
     const std::string& Name() const { return mName; }
     // What jackd said, for failure messages.
-    std::string Log() const { return mProcess ? mProcess->Out() + mProcess->Err() : "jackd not started"; }
+    std::string Log() const { return mProcess ? mProcess->Out() + mProcess->Err() : mLastLog; }
 
     // Whether a client can connect now.
     static bool Answers()
@@ -110,12 +93,50 @@ public:
     }
 
 private:
+    static constexpr int kSlots = 8;
+
     // libjack's connection attempts while the server starts are expected to fail.
     static void Quiet(const char*) {}
+
+    // Starts jackd under mName; true once it runs and answers.
+    bool StartOn(const std::string& jackd)
+    {
+        mFolder = std::filesystem::temp_directory_path() / (mName + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(mFolder);
+        ::setenv("JACK_DEFAULT_SERVER", mName.c_str(), 1);
+        mProcess = std::make_unique<ChildProcess>(
+            std::vector<std::string>{jackd, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048"},
+            std::map<std::string, std::string>{{"JACK_DEFAULT_SERVER", mName},
+                                               {"JACK_NO_AUDIO_RESERVATION", "1"}},
+            mFolder / "jackd", true);
+        if (!mProcess->Started())
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+        // Our own server must be the one answering: a live server of the same name would answer too.
+        while (!(mProcess->Running() && Answers())) {
+            if (std::chrono::steady_clock::now() >= deadline || !mProcess->Running())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return mProcess->Running();
+    }
+
+    void Stop()
+    {
+        if (mProcess) {
+            (void)mProcess->Stop(SIGTERM, std::chrono::seconds(5));
+            mLastLog = mProcess->Out() + mProcess->Err();
+        }
+        mProcess.reset();
+        std::error_code ignored;
+        if (!mFolder.empty())
+            std::filesystem::remove_all(mFolder, ignored);
+    }
 
     std::string mName;
     std::filesystem::path mFolder;
     std::unique_ptr<ChildProcess> mProcess;
+    std::string mLastLog = "jackd not started";
     bool mAnswering = false;
 };
 
