@@ -9,7 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev zlib1g-dev
-  libexpat1-dev locales
+  libexpat1-dev libpng-dev locales
 )
 
 missing=()
