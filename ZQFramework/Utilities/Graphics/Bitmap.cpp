@@ -216,11 +216,10 @@ ColorF LBitmap::GetPixelColor(int32_t x, int32_t y) const
 {
     ColorF color;
     const LPixelBuffer<uint32_t>* pixels = GetHandle();
-    const int64_t px = int64_t{mRegion.x} + x;
-    const int64_t py = int64_t{mRegion.y} + y;
-    if (!pixels || px < 0 || py < 0 || px >= pixels->GetWidth() || py >= pixels->GetHeight())
+    // The region lies inside the root's pixels, so a pixel inside the region is inside them.
+    if (!pixels || x < 0 || y < 0 || x >= mRegion.width || y >= mRegion.height)
         return ColorFromArgb(color, 0);
-    return ColorFromArgb(color, *pixels->GetPixel(static_cast<int32_t>(px), static_cast<int32_t>(py)));
+    return ColorFromArgb(color, *pixels->GetPixel(mRegion.x + x, mRegion.y + y));
 }
 
 RCPtr<LBitmap> LBitmap::GetWriteable() const

@@ -45,7 +45,7 @@ public:
     // A sub-bitmap gives its root's data; a root a new view of its pixels for reading.
     RCPtr<LBitmapData> GetBitmapData();
     // The colour of pixel (x, y) of the region, read from the root's pixels; the colour of packed 0
-    // for a pixel outside them.
+    // for a pixel outside the region.
     ColorF GetPixelColor(int32_t x, int32_t y) const;
     // An independent root holding a copy of the region's pixels (no name, not shared).
     RCPtr<LBitmap> GetWriteable() const;

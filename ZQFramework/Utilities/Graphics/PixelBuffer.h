@@ -9,6 +9,10 @@
 
 namespace ZQ {
 
+// Images (decoded, filled or copied bitmaps) larger than this on either side are refused: their
+// pixels could not be held, drawn or uploaded safely.
+inline constexpr int32_t kMaxImageSide = 16384;
+
 template <class T>
 class LPixelBuffer : public IPixelBuffer<T>, public virtual LRefCountedObject {
 public:

@@ -11,10 +11,6 @@
 
 namespace ZQ {
 
-// Images larger than this on either side are refused (the pixels of a larger one could not be
-// held, drawn or uploaded safely).
-inline constexpr int32_t kMaxImageSide = 16384;
-
 // The pixels of a whole PNG stream, straight (non-premultiplied) alpha, rows padded as
 // LPixelBuffer pads them. Null for anything else: other formats, damaged or truncated streams,
 // an empty image or one above kMaxImageSide on a side; problem (when given) then says why.
