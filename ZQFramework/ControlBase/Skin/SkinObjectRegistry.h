@@ -66,6 +66,7 @@ public:
                 return Traits::IsEqual(*entry, *candidate) ? entry : Pointer();
         }
         const uint32_t index = GetInsertionIndex(*candidate);
+        // The entry before the index, then the one at it (index - 1 wraps past the end at 0).
         for (const uint32_t at : {index - 1, index}) {
             if (at < entries.size() && IsAnonymousName(Traits::GetName(*entries[at])) &&
                 Traits::IsEqual(*entries[at], *candidate)) {
@@ -86,6 +87,7 @@ public:
             return Pointer();
         std::vector<Pointer>& entries = GetState().entries;
         const uint32_t index = GetInsertionIndex(*candidate);
+        // The entry before the index, then the one at it.
         for (const uint32_t at : {index - 1, index}) {
             if (at < entries.size() && Traits::IsEqual(*entries[at], *candidate))
                 return entries[at];
