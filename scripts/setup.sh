@@ -9,7 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
-  libexpat1-dev locales
+  libexpat1-dev libpng-dev locales
   # Real MIDI: RtMidi over the ALSA sequencer and JACK; jackd2 runs the JACK tests' private servers.
   librtmidi-dev libjack-jackd2-dev jackd2
 )
