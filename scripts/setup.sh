@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev zlib1g-dev
   libexpat1-dev locales
+  libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev libpng-dev
+  fonts-liberation2 fonts-dejavu-core
 )
 
 missing=()
