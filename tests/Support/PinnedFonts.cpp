@@ -20,3 +20,11 @@ namespace {
 }  // namespace
 
 }  // namespace ZQTest
+
+// Fontconfig keeps the pointers inside its patterns as offsets from the pattern, so LeakSanitizer
+// cannot follow them from the process-wide window-less renderer that holds fonts until exit, and
+// reports those patterns as leaked. Only fontconfig's own allocations are excused.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

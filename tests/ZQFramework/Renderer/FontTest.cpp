@@ -28,6 +28,11 @@ struct SharingCase {
     bool shared;
 };
 
+[[maybe_unused]] void PrintTo(const SharingCase& c, std::ostream* out)
+{
+    *out << ZQ::WString(c.face).ToUtf8().GetString() << " " << c.size << " style " << c.style;
+}
+
 class FontSharing : public ::testing::TestWithParam<SharingCase> {};
 
 }  // namespace
@@ -124,6 +129,11 @@ struct UnusableCase {
     int32_t lineHeight;
 };
 
+[[maybe_unused]] void PrintTo(const UnusableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FontWithUnusableRenderer : public ::testing::TestWithParam<UnusableCase> {};
 
 TEST_P(FontWithUnusableRenderer, IsMeasuredByTheWindowlessRendererAndLogsIt)
@@ -166,6 +176,11 @@ struct EstimateCase {
     int32_t ascent;
     int32_t descent;
 };
+
+[[maybe_unused]] void PrintTo(const EstimateCase& c, std::ostream* out)
+{
+    *out << "size " << c.size;
+}
 
 class FontWhenNoRendererMeasures : public ::testing::TestWithParam<EstimateCase> {};
 

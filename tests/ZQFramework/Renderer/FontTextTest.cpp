@@ -49,6 +49,11 @@ struct WrapCase {
     std::vector<std::string> lines;
 };
 
+[[maybe_unused]] void PrintTo(const WrapCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FontTextWrapping : public FontTextFixture, public ::testing::WithParamInterface<WrapCase> {};
 
 }  // namespace

@@ -26,6 +26,11 @@ struct InstalledCase {
     bool found;
 };
 
+[[maybe_unused]] void PrintTo(const InstalledCase& c, std::ostream* out)
+{
+    *out << "\"" << Utf8(c.asked) << "\" among " << c.installed.size() << " names";
+}
+
 class InstalledFonts : public ::testing::TestWithParam<InstalledCase> {};
 
 }  // namespace

@@ -118,6 +118,11 @@ struct ColorCase {
     uint32_t straight;  // the colour as the pixels should hold it, 0xAARRGGBB
 };
 
+[[maybe_unused]] void PrintTo(const ColorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class GdiDrawTextColor : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(GdiDrawTextColor, FullyCoveredPixelsHoldTheColourAndAlpha)

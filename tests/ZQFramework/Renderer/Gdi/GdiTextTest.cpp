@@ -116,6 +116,11 @@ struct MetricsCase {
     int32_t descent;
 };
 
+[[maybe_unused]] void PrintTo(const MetricsCase& c, std::ostream* out)
+{
+    *out << Utf8(c.face) << " " << c.size << " style " << c.style;
+}
+
 class GdiTextMetrics : public ::testing::TestWithParam<MetricsCase> {};
 
 TEST_P(GdiTextMetrics, ComeFromTheFacesDesignTables)
@@ -194,6 +199,11 @@ struct RightEdgeCase {
     float width;
 };
 
+[[maybe_unused]] void PrintTo(const RightEdgeCase& c, std::ostream* out)
+{
+    *out << "right edge " << c.rightEdge;
+}
+
 class GdiTextMeasuredWidth : public ::testing::TestWithParam<RightEdgeCase> {};
 
 }  // namespace
@@ -225,6 +235,11 @@ struct RealWidthCase {
     const char16_t* text;
     const char16_t* advancesOf;  // the characters whose advances make the line (tabs count as spaces)
 };
+
+[[maybe_unused]] void PrintTo(const RealWidthCase& c, std::ostream* out)
+{
+    *out << "\"" << Utf8(c.text) << "\"";
+}
 
 class GdiTextRealWidth : public ::testing::TestWithParam<RealWidthCase> {};
 
