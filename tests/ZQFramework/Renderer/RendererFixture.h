@@ -8,6 +8,7 @@
 #include <string>
 
 #include "RecordingRenderer.h"
+#include "ZQFramework/Renderer/Font.h"
 
 namespace ZQTest {
 
@@ -50,7 +51,8 @@ const ZQ::RCPtr<T>& NullPointerOfIncompleteType()
 
 inline const ZQ::RCPtr<ZQ::LFont>& NoFont()
 {
-    return NullPointerOfIncompleteType<ZQ::LFont>();
+    static const ZQ::RCPtr<ZQ::LFont> none;
+    return none;
 }
 
 inline const ZQ::RCPtr<ZQ::LBitmap>& NoBitmap()
