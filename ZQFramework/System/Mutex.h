@@ -7,12 +7,17 @@ namespace ZQ {
 
 class Mutex {
 public:
+    // How often Lock tries again, with a processor pause between tries, before it sleeps.
+    static constexpr int SPIN_COUNT = 100;
+
     Mutex() = default;
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
     virtual ~Mutex();
 
-    // The owning thread may lock again; each Lock needs its Unlock.
+    // The owning thread may lock again; each Lock needs its Unlock. Under contention the caller
+    // spins briefly before it blocks: most holds are short (a ring index, a look-up), and a sleep
+    // and wake-up cost far more than they do.
     void Lock();
     void Unlock();
 

@@ -263,19 +263,26 @@ StringT<Char, OtherChar>& StringT<Char, OtherChar>::operator+=(const StringT& ot
     if (uint64_t{len} + added > kMaxLength)
         ZQ_THROW_OUT_OF_RANGE("text too long");
     const uint32_t total = len + added;
-    const bool wasLocked = IsLocked();
-    Char* data;
-    if (!wasLocked) {
-        data = Lock(total + 1);
-    } else {
-        const_cast<LIBuffer*>(mBuffer.Get())->SetSize((total + 1) * static_cast<uint32_t>(sizeof(Char)));
-        data = MutableData();
+    const uint32_t bytes = (total + 1) * static_cast<uint32_t>(sizeof(Char));
+    // The length is known on every path, so an append never scans the text for its end, and a
+    // buffer of our own grows by half again when full: n appends cost O(n) in all.
+    if (IsLocked() || (mBuffer->GetReferenceCount() == 1 && mBuffer.Get() != EmptyBuffer().Get())) {
+        // Appending to a locked string keeps the lock and grows its room; an unlocked buffer held by
+        // this string alone grows in place and keeps the size rule (size = length + 1).
+        const_cast<LIBuffer*>(mBuffer.Get())->Grow(bytes);
+        Char* data = MutableData();
+        // Read the other's text only now: it may be this very string.
+        std::memmove(data + len, other.GetString(), size_t{added} * sizeof(Char));
+        data[total] = 0;
+        return *this;
     }
-    // Read the other's text only now: it may be this very string.
-    std::memmove(data + len, other.GetString(), added * sizeof(Char));
+    // A shared buffer stays as its other holders see it: the text moves to a buffer of our own.
+    ConstRCPtr<LIBuffer> grown = CreateBuffer(bytes);
+    Char* data = static_cast<Char*>(grown->GetData());
+    std::memcpy(data, GetString(), size_t{len} * sizeof(Char));
+    std::memcpy(data + len, other.GetString(), size_t{added} * sizeof(Char));
     data[total] = 0;
-    if (!wasLocked)
-        (void)Unlock();
+    mBuffer = std::move(grown);
     return *this;
 }
 
@@ -618,7 +625,7 @@ StringT<Char, OtherChar> StringT<Char, OtherChar>::EncodeBinary(int32_t kind, co
             text.push_back(kDigits[bytes[i] & 15]);
         }
     } else {
-        const std::string& alphabet = gBase64Alphabet;
+        const std::string& alphabet = Base64Alphabet();
         text.reserve((size_t{length} + 2) / 3 * 4);
         for (uint32_t i = 0; i < length; i += 3) {
             const uint32_t left = length - i;
