@@ -13,6 +13,7 @@ namespace ZQBench {
 
 // Pairs name a benchmark and its baseline by their names without arguments (the part before the
 // first '/'); runs with the same arguments are compared. A ratio of 2 means twice the baseline's time.
+// With --benchmark_repetitions the medians are compared.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs) : mPairs(std::move(pairs))
@@ -23,16 +24,19 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const std::string name = run.benchmark_name();
-            mTimes[name] = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                mMedians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.iterations != 0)
+                mTimes[name] = run.GetAdjustedRealTime();
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        for (const auto& [name, time] : mMedians)
+            mTimes[name] = time;
         std::printf("\nTime over the baseline's (real time; below 1 is faster):\n");
         for (const auto& [measured, baseline] : mPairs) {
             for (const auto& [name, time] : mTimes) {
@@ -51,6 +55,7 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> mPairs;
     std::map<std::string, double> mTimes;
+    std::map<std::string, double> mMedians;
 };
 
 // The body of a benchmark program's main with the pairs to compare.
