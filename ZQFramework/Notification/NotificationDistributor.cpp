@@ -270,12 +270,24 @@ LNotificationDistributor::NotificationClientPoolRCPtr LNotificationDistributor::
     return FindClientPoolLocked(id);
 }
 
+LNotificationDistributor::LNotificationClientPool* LNotificationDistributor::PeekClientPool(NotificationID id)
+{
+    CAutoLock lock(&mLock);
+    for (size_t i = mPools.size(); i-- > 0;) {
+        if (mPools[i]->GetID() == id)
+            return mPools[i].Get();
+    }
+    return nullptr;
+}
+
 ZQRESULT LNotificationDistributor::Distribute(const ConstNotificationRCPtr& notificationRCPtr,
                                               HandlerFailures failures)
 {
     if (!notificationRCPtr)
         return E_INVALIDARG;
-    const NotificationClientPoolRCPtr pool = FindClientPool(notificationRCPtr->GetID());
+    // This distributor is held by the caller (or is the queue that delivers through it), so its
+    // pool stays without a reference of our own: one contended count less per delivery.
+    LNotificationClientPool* const pool = PeekClientPool(notificationRCPtr->GetID());
     if (!pool)
         return S_FALSE;
     return pool->Distribute(this, notificationRCPtr, failures);

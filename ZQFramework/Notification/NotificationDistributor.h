@@ -120,6 +120,10 @@ public:
     ZQRESULT GetClientRegistration(const NotificationReceiverRCPtr& receiver, const char16_t* name,
                                    uint32_t* flags);
     NotificationClientPoolRCPtr FindClientPool(NotificationID id);
+    // The same look-up without a reference, for the hot paths (every post and delivery): pools are
+    // never removed while their distributor lives, so the pool lasts as long as the caller's hold
+    // on this distributor. Null when the id has no pool.
+    LNotificationClientPool* PeekClientPool(NotificationID id);
     // Asks every registered receiver to unregister itself.
     ZQRESULT RemoveAllClients();
     // The live registrations over all pools.

@@ -93,7 +93,7 @@ ZQRESULT LNotificationQueue::Post(const ConstNotificationRCPtr& notificationRCPt
     // One atomic step, so two threads cannot queue one notification twice.
     if (!notificationRCPtr->MarkQueued())
         return E_INVALIDARG;
-    if (const auto pool = distributor->FindClientPool(notificationRCPtr->GetID()))
+    if (auto* const pool = distributor->PeekClientPool(notificationRCPtr->GetID()))
         pool->MarkLatest(notificationRCPtr);
     mRing.Enqueue(notificationRCPtr);
     return S_OK;

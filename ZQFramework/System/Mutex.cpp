@@ -21,10 +21,11 @@ Mutex::~Mutex() = default;
 
 void Mutex::Lock()
 {
-    for (int i = 0; i < SPIN_COUNT; ++i) {
+    for (int pauses = 1, tries = 0; tries < SPIN_TRIES; ++tries, pauses *= 2) {
         if (mLock.try_lock())
             return;
-        CpuRelax();
+        for (int i = 0; i < pauses; ++i)
+            CpuRelax();
     }
     mLock.lock();
 }

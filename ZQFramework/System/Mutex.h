@@ -7,8 +7,9 @@ namespace ZQ {
 
 class Mutex {
 public:
-    // How often Lock tries again, with a processor pause between tries, before it sleeps.
-    static constexpr int SPIN_COUNT = 100;
+    // How often Lock tries before it sleeps; between tries it pauses the processor 1, 2, 4 ...
+    // times, so a waiter does not keep the lock's cache line from its holder.
+    static constexpr int SPIN_TRIES = 8;
 
     Mutex() = default;
     Mutex(const Mutex&) = delete;

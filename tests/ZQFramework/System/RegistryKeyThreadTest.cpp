@@ -40,10 +40,13 @@ TEST(RegistryKeyThreads, IsOpenMayBeAskedWhileAnotherThreadQueries)
         }
         done = true;
     });
+    // The answers are used (recorded), so the reads cannot be optimised away.
+    int seenOpen = 0;
     do {
-        (void)key->IsOpen();
+        seenOpen += key->IsOpen() ? 1 : 0;
     } while (!done.load());
     querier.join();
+    RecordProperty("SeenOpen", seenOpen);
     EXPECT_EQ(read.load(), kQueries);
     EXPECT_FALSE(key->IsOpen());
     EXPECT_EQ(Platform::Registry::Registry::OpenKeyCount(), 0u);
