@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "ZQFramework/Notification/NotificationCenter.h"
 #include "ZQFramework/Notification/NotificationClient.h"
 
@@ -133,4 +134,7 @@ void BM_MutexDequeBaseline(benchmark::State& state)
 BENCHMARK(BM_MutexDequeBaseline)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NotificationCenter)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return ZQBench::RunWithRatios(argc, argv, {{"BM_NotificationCenter", "BM_MutexDequeBaseline"}});
+}

@@ -377,7 +377,17 @@ int32_t LWinmmMidiComm::SendMidiBytes(const ConstRCPtr<LRefCountedObject>& port,
 int32_t LWinmmMidiComm::SendBytes(const ConstRCPtr<LRefCountedObject>& port, const signed char* bytes,
                                   uint32_t count)
 {
-    const RCPtr<LWinmmMidiRenderPort> render = RCPtr<LWinmmMidiRenderPort>::Downcast(port);
+    // The caller's pointer is read-only: the port sends through this object's own list entry.
+    RCPtr<LWinmmMidiRenderPort> render;
+    if (port) {
+        CAutoLock lock(&mPortListLock);
+        for (const auto& open : mRenderPorts) {
+            if (static_cast<const LRefCountedObject*>(open.Get()) == port.Get()) {
+                render = open;
+                break;
+            }
+        }
+    }
     if (!render || count == 0 || bytes == nullptr)
         return E_INVALIDARG;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes);

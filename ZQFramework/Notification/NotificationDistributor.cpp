@@ -2,11 +2,14 @@
 #include "ZQFramework/Notification/NotificationDistributor.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
-#include <optional>
+#include <string>
 #include <utility>
 
 #include "ZQFramework/System/AutoLock.h"
+#include "ZQFramework/System/DebugLog.h"
+#include "ZQFramework/Utilities/Storage/StringT.h"
 
 namespace ZQ {
 
@@ -29,31 +32,43 @@ ActiveDistributors& GetActiveDistributors()
 
 // ---- LNotificationClientPool -------------------------------------------------
 
-// Keeps a delivery's cursor known to the pool while the delivery runs, also when a receiver throws.
+// Takes a delivery's cursor off the pool when the delivery leaves early (a receiver that raises);
+// a delivery that runs to its end takes it off itself, under the lock it holds for its last step.
 class LNotificationDistributor::LNotificationClientPool::CursorScope {
 public:
-    CursorScope(LNotificationClientPool* pool, DeliveryCursor* cursor) : mPool(pool), mCursor(cursor)
-    {
-        mPool->mCursors.push_back(mCursor);  // the caller holds the pool lock
-    }
+    CursorScope(LNotificationClientPool* pool, DeliveryCursor* cursor) : mPool(pool), mCursor(cursor) {}
     ~CursorScope()
     {
+        if (!mListed)
+            return;
         CAutoLock lock(&mPool->mLock);
-        auto& cursors = mPool->mCursors;
-        cursors.erase(std::find(cursors.begin(), cursors.end(), mCursor));
+        Unlist();
     }
     CursorScope(const CursorScope&) = delete;
     CursorScope& operator=(const CursorScope&) = delete;
 
+    // Both under the pool lock.
+    void List()
+    {
+        mPool->mCursors.push_back(mCursor);
+        mListed = true;
+    }
+    void Unlist()
+    {
+        auto& cursors = mPool->mCursors;
+        cursors.erase(std::find(cursors.begin(), cursors.end(), mCursor));
+        mListed = false;
+    }
+
 private:
     LNotificationClientPool* mPool;
     DeliveryCursor* mCursor;
+    bool mListed = false;
 };
 
 uint32_t LNotificationDistributor::LNotificationClientPool::GetFlags() const
 {
-    CAutoLock lock(&mLock);
-    return mFlags;
+    return mFlags.load();
 }
 
 uint32_t LNotificationDistributor::LNotificationClientPool::GetCount() const
@@ -86,7 +101,7 @@ ZQRESULT LNotificationDistributor::LNotificationClientPool::AddClient(
         return S_OK;
     }
     mClients.push_back(std::move(added));
-    mFlags |= flags;
+    mFlags.fetch_or(flags);
     return S_OK;
 }
 
@@ -115,37 +130,52 @@ NotificationReceiverRCPtr LNotificationDistributor::LNotificationClientPool::Tak
 }
 
 ZQRESULT LNotificationDistributor::LNotificationClientPool::Distribute(
-    LNotificationDistributor* sender, const ConstNotificationRCPtr& notificationRCPtr)
+    LNotificationDistributor* sender, const ConstNotificationRCPtr& notificationRCPtr,
+    HandlerFailures failures)
 {
     const NotificationDistributorRCPtr senderRCPtr(sender);
     DeliveryCursor cursor;
-    std::optional<CursorScope> scope;
-    {
-        CAutoLock lock(&mLock);
-        if (mClients.empty())
-            return S_FALSE;
-        cursor.index = static_cast<int32_t>(mClients.size()) - 1;
-        scope.emplace(this, &cursor);
-    }
-
+    CursorScope scope(this, &cursor);
+    // One lock per registration visited, plus one for the step that finds the end: the cursor is
+    // listed in the first and taken off in the last.
     for (bool first = true;; first = false) {
         NotificationReceiverRCPtr receiver;
-        ConstNotificationRCPtr delivered;
+        ConstNotificationRCPtr delivered;  // a latest slot's notification, released with no lock held
         {
             CAutoLock lock(&mLock);
-            // Unregistering below the cursor has moved it down already, so one step
-            // down always reaches the next older registration still present.
-            if (!first)
-                --cursor.index;
             const auto count = static_cast<int32_t>(mClients.size());
-            if (cursor.index >= count)
+            if (first) {
+                if (count == 0)
+                    return S_FALSE;
                 cursor.index = count - 1;
-            if (cursor.index < 0)
+                scope.List();
+            } else {
+                // Unregistering below the cursor has moved it down already, so one step
+                // down always reaches the next older registration still present.
+                --cursor.index;
+                if (cursor.index >= count)
+                    cursor.index = count - 1;
+            }
+            if (cursor.index < 0) {
+                scope.Unlist();
                 break;
+            }
             receiver = TakeReceiverAt(cursor.index, notificationRCPtr.Get(), delivered);
         }
-        if (receiver)
+        if (!receiver)
+            continue;
+        if (failures == HandlerFailures::kRaise) {
             (void)receiver->ReceiveNotification(senderRCPtr, notificationRCPtr);
+            continue;
+        }
+        // One receiver's failure keeps none of the older ones from the notification.
+        try {
+            (void)receiver->ReceiveNotification(senderRCPtr, notificationRCPtr);
+        } catch (const std::exception& e) {
+            ReportHandlerFailure(*notificationRCPtr, e.what());
+        } catch (...) {
+            ReportHandlerFailure(*notificationRCPtr, "an exception that is not a std::exception");
+        }
     }
     return S_OK;
 }
@@ -158,7 +188,7 @@ int32_t LNotificationDistributor::LNotificationClientPool::SendToClient(
     NotificationReceiverRCPtr receiver;
     ConstNotificationRCPtr delivered;
     {
-        std::optional<CursorScope> scope;
+        CursorScope scope(this, &cursor);
         {
             CAutoLock lock(&mLock);
             const auto count = static_cast<int32_t>(mClients.size());
@@ -168,7 +198,7 @@ int32_t LNotificationDistributor::LNotificationClientPool::SendToClient(
             if (!receiver)
                 return index;
             cursor.index = index;
-            scope.emplace(this, &cursor);
+            scope.List();
         }
         (void)receiver->ReceiveNotification(senderRCPtr, notificationRCPtr);
     }
@@ -179,10 +209,12 @@ int32_t LNotificationDistributor::LNotificationClientPool::SendToClient(
 void LNotificationDistributor::LNotificationClientPool::MarkLatest(
     const ConstNotificationRCPtr& notificationRCPtr)
 {
+    // Every post comes here, and most pools have no latest-only registration: the flag word says
+    // so without the lock. A registration made latest-only meanwhile marks from the next post on.
+    if ((mFlags.load() & NR_LATEST_ONLY) == 0)
+        return;
     std::vector<ConstNotificationRCPtr> replaced;  // released after the lock
     CAutoLock lock(&mLock);
-    if ((mFlags & NR_LATEST_ONLY) == 0)
-        return;
     for (size_t i = mClients.size(); i-- > 0;) {
         LNotificationRegisteredClientInfo& info = *mClients[i];
         if ((info.mFlags & NR_LATEST_ONLY) != 0) {
@@ -238,14 +270,35 @@ LNotificationDistributor::NotificationClientPoolRCPtr LNotificationDistributor::
     return FindClientPoolLocked(id);
 }
 
-ZQRESULT LNotificationDistributor::Distribute(const ConstNotificationRCPtr& notificationRCPtr)
+LNotificationDistributor::LNotificationClientPool* LNotificationDistributor::PeekClientPool(NotificationID id)
+{
+    CAutoLock lock(&mLock);
+    for (size_t i = mPools.size(); i-- > 0;) {
+        if (mPools[i]->GetID() == id)
+            return mPools[i].Get();
+    }
+    return nullptr;
+}
+
+ZQRESULT LNotificationDistributor::Distribute(const ConstNotificationRCPtr& notificationRCPtr,
+                                              HandlerFailures failures)
 {
     if (!notificationRCPtr)
         return E_INVALIDARG;
-    const NotificationClientPoolRCPtr pool = FindClientPool(notificationRCPtr->GetID());
+    // This distributor is held by the caller (or is the queue that delivers through it), so its
+    // pool stays without a reference of our own: one contended count less per delivery.
+    LNotificationClientPool* const pool = PeekClientPool(notificationRCPtr->GetID());
     if (!pool)
         return S_FALSE;
-    return pool->Distribute(this, notificationRCPtr);
+    return pool->Distribute(this, notificationRCPtr, failures);
+}
+
+void LNotificationDistributor::ReportHandlerFailure(const LNotification& notification,
+                                                    std::string_view problem)
+{
+    const NString name(notification.GetNotificationName().GetString());
+    DebugLog::Get().WriteNarrow("A notification handler raised an exception while receiving " +
+                                std::string(name.GetString()) + ": " + std::string(problem) + "\n");
 }
 
 ZQRESULT LNotificationDistributor::RegisterClient(const NotificationReceiverRCPtr& receiver,

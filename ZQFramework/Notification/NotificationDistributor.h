@@ -1,7 +1,9 @@
 // ZQ::LNotificationDistributor: who receives which notification id, and the synchronous delivery to them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "ZQFramework/Notification/Notification.h"
@@ -16,6 +18,11 @@ constexpr uint32_t NR_LATEST_ONLY = 1;
 
 class LNotificationDistributor : public virtual LRefCountedObject {
 public:
+    // What a delivery does when a receiver raises: pass the exception on to the caller (a direct,
+    // synchronous delivery), or report it to the debug log and go on with the older receivers (a
+    // queue pass, whose caller has no one to hand it to).
+    enum class HandlerFailures { kRaise, kReportAndContinue };
+
     // One registration of a receiver for one id.
     class LNotificationRegisteredClientInfo : public virtual LRefCountedObject {
     public:
@@ -52,8 +59,8 @@ public:
         int32_t FindClient(const LNotificationReceiver* receiver) const;
         // Calls the registrations from the newest to the oldest, with no lock held
         // during a call; S_FALSE when there is none at the start, else S_OK.
-        ZQRESULT Distribute(LNotificationDistributor* sender,
-                            const ConstNotificationRCPtr& notificationRCPtr);
+        ZQRESULT Distribute(LNotificationDistributor* sender, const ConstNotificationRCPtr& notificationRCPtr,
+                            HandlerFailures failures = HandlerFailures::kRaise);
         // Delivers to the one registration at the index; returns the index from which a
         // downward walk continues (minus 1), or the count when the index is past the end.
         int32_t SendToClient(LNotificationDistributor* sender, int32_t index,
@@ -80,7 +87,9 @@ public:
 
         mutable Mutex mLock;
         const NotificationID mID;
-        uint32_t mFlags = 0;
+        // Written under the lock; read without it by every post, which only marks latest slots
+        // when some registration is latest-only.
+        std::atomic<uint32_t> mFlags{0};
         std::vector<RegisteredClientInfoRCPtr> mClients;
         std::vector<DeliveryCursor*> mCursors;
     };
@@ -92,7 +101,11 @@ public:
     ~LNotificationDistributor() override;
 
     // E_INVALIDARG for a null notification; S_FALSE when nobody is registered for its id; else S_OK.
-    ZQRESULT Distribute(const ConstNotificationRCPtr& notificationRCPtr);
+    ZQRESULT Distribute(const ConstNotificationRCPtr& notificationRCPtr,
+                        HandlerFailures failures = HandlerFailures::kRaise);
+    // Writes "A notification handler raised an exception while receiving <name>: <problem>" to the
+    // debug log.
+    static void ReportHandlerFailure(const LNotification& notification, std::string_view problem);
     // E_INVALIDARG for a null receiver; S_FALSE for a name without id or a receiver
     // registered already (its flags replaced); S_OK for a new registration. A derived
     // distributor may refuse a registration with a negative result.
@@ -107,6 +120,10 @@ public:
     ZQRESULT GetClientRegistration(const NotificationReceiverRCPtr& receiver, const char16_t* name,
                                    uint32_t* flags);
     NotificationClientPoolRCPtr FindClientPool(NotificationID id);
+    // The same look-up without a reference, for the hot paths (every post and delivery): pools are
+    // never removed while their distributor lives, so the pool lasts as long as the caller's hold
+    // on this distributor. Null when the id has no pool.
+    LNotificationClientPool* PeekClientPool(NotificationID id);
     // Asks every registered receiver to unregister itself.
     ZQRESULT RemoveAllClients();
     // The live registrations over all pools.

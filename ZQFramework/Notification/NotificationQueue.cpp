@@ -87,33 +87,33 @@ ZQRESULT LNotificationQueue::Post(const ConstNotificationRCPtr& notificationRCPt
 {
     if (!notificationRCPtr || notificationRCPtr->IsQueued())
         return E_INVALIDARG;
-    const NotificationDistributorRCPtr distributor = GetDistributor();
+    LNotificationDistributor* const distributor = mDistributor.load();
     if (!distributor)
         return E_FAIL;
     // One atomic step, so two threads cannot queue one notification twice.
     if (!notificationRCPtr->MarkQueued())
         return E_INVALIDARG;
-    if (const auto pool = distributor->FindClientPool(notificationRCPtr->GetID()))
+    if (auto* const pool = distributor->PeekClientPool(notificationRCPtr->GetID()))
         pool->MarkLatest(notificationRCPtr);
     mRing.Enqueue(notificationRCPtr);
     return S_OK;
 }
 
-void LNotificationQueue::DeliverReporting(const NotificationDistributorRCPtr& distributorRCPtr,
+void LNotificationQueue::DeliverReporting(LNotificationDistributor& distributor,
                                           const ConstNotificationRCPtr& notificationRCPtr)
 {
     std::string problem;
     try {
-        (void)distributorRCPtr->Distribute(notificationRCPtr);
+        // Each receiver's failure is reported there, and the delivery goes on.
+        (void)distributor.Distribute(notificationRCPtr,
+                                     LNotificationDistributor::HandlerFailures::kReportAndContinue);
         return;
     } catch (const std::exception& e) {
         problem = e.what();
     } catch (...) {
         problem = "an exception that is not a std::exception";
     }
-    const NString name(notificationRCPtr->GetNotificationName().GetString());
-    DebugLog::Get().WriteNarrow("A notification handler raised an exception while receiving " +
-                                std::string(name.GetString()) + ": " + problem + "\n");
+    LNotificationDistributor::ReportHandlerFailure(*notificationRCPtr, problem);
 }
 
 bool LNotificationQueue::ProcessNotifications(bool sendIdle)
@@ -124,7 +124,7 @@ bool LNotificationQueue::ProcessNotifications(bool sendIdle)
             std::atomic<bool>& flag;
             ~ProcessingScope() { flag.store(false); }
         } processing{mProcessing};
-        const NotificationDistributorRCPtr distributor = GetDistributor();
+        LNotificationDistributor* const distributor = mDistributor.load();
         // Only what was queued when the pass began: posts made meanwhile wait for the next pass.
         const uint32_t count = mRing.Count();
         for (uint32_t i = 0; i < count; ++i) {
@@ -137,13 +137,13 @@ bool LNotificationQueue::ProcessNotifications(bool sendIdle)
                 ~Delivered() { notification->ClearQueued(); }
             } delivered{notification.Get()};
             if (distributor)
-                DeliverReporting(distributor, notification);
+                DeliverReporting(*distributor, notification);
         }
     }
     if (sendIdle) {
-        const NotificationDistributorRCPtr distributor = GetDistributor();
+        LNotificationDistributor* const distributor = mDistributor.load();
         if (distributor && mIdleNotificationRCPtr)
-            DeliverReporting(distributor, mIdleNotificationRCPtr);
+            DeliverReporting(*distributor, mIdleNotificationRCPtr);
     }
     return mRing.Count() > 0;
 }
@@ -168,6 +168,7 @@ ZQRESULT LNotificationQueue::SetDistributor(const NotificationDistributorRCPtr& 
     if (!distributorRCPtr)
         return S_OK;
     mDistributorRCPtr = distributorRCPtr;
+    mDistributor.store(mDistributorRCPtr.Get());
     // A queue that delivers through itself (a center, a root window) holds itself: a cycle.
     const LRefCountedObject* asObject = distributorRCPtr.Get();
     if (asObject == static_cast<const LRefCountedObject*>(this)) {
@@ -179,8 +180,7 @@ ZQRESULT LNotificationQueue::SetDistributor(const NotificationDistributorRCPtr& 
 
 NotificationDistributorRCPtr LNotificationQueue::GetDistributor() const
 {
-    std::lock_guard<std::mutex> guard(mLinkLock);
-    return mDistributorRCPtr;
+    return NotificationDistributorRCPtr(mDistributor.load());
 }
 
 LNotificationQueue::PostingReceiverRCPtr LNotificationQueue::GetPostingReceiver() const
@@ -197,8 +197,13 @@ void LNotificationQueue::Shutdown()
     bool distributorIsSelf = false;
     {
         std::lock_guard<std::mutex> guard(mLinkLock);
-        distributor = std::move(mDistributorRCPtr);
+        mDistributor.store(nullptr);
         distributorIsSelf = std::exchange(mDistributorIsSelf, false);
+        // The link to this queue itself is a cycle and goes now. Another distributor stays
+        // referenced until the queue is destroyed: a post or a pass on another thread may still be
+        // using it without a reference of its own.
+        if (distributorIsSelf)
+            distributor = std::move(mDistributorRCPtr);
         receiver = std::move(mPostingReceiverRCPtr);
     }
     // Each link is unmarked as internal before its reference goes.

@@ -62,6 +62,7 @@ public:
     uint32_t GetRingSize() const { return mRing.GetRingSize(); }
     // E_FAIL when a distributor is set already or after Shutdown; S_OK (changing nothing for null) otherwise.
     ZQRESULT SetDistributor(const NotificationDistributorRCPtr& distributorRCPtr);
+    // Null before SetDistributor and after Shutdown.
     NotificationDistributorRCPtr GetDistributor() const;
     // Null after Shutdown.
     PostingReceiverRCPtr GetPostingReceiver() const;
@@ -73,13 +74,19 @@ public:
     ZQRESULT ReleaseInternalReferences() override;
 
 private:
-    // Hands one notification to the distributor; a throwing handler is reported, not passed on.
-    static void DeliverReporting(const NotificationDistributorRCPtr& distributorRCPtr,
+    // Hands one notification to the distributor; a throwing handler is reported, not passed on, and
+    // the older receivers still get the notification.
+    static void DeliverReporting(LNotificationDistributor& distributor,
                                  const ConstNotificationRCPtr& notificationRCPtr);
 
     std::atomic<bool> mProcessing{false};
     RCPtrQueue<LNotification, INITIAL_RING_SLOTS, Mutex> mRing;
-    // The links, read by posting threads while the owner's thread sets or cuts them.
+    // The distributor as posts and passes read it, with neither a lock nor a reference of their own:
+    // it is set once and cleared once, and the object outlives every reader. It is this queue itself
+    // (a center, a root window), which the caller keeps alive, or another object that the counted
+    // link below keeps until this queue is destroyed.
+    std::atomic<LNotificationDistributor*> mDistributor{nullptr};
+    // The links, set and cut under this lock on the owner's thread.
     mutable std::mutex mLinkLock;
     NotificationDistributorRCPtr mDistributorRCPtr;
     bool mDistributorIsSelf = false;

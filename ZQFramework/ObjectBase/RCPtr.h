@@ -62,6 +62,13 @@ public:
         return *this;
     }
 
+    // The same object as a read-only T when it is one, else null.
+    template <class U, class Q>
+    static ConstRCPtr Downcast(const ConstRCPtr<U, Q>& from)
+    {
+        return ConstRCPtr(dynamic_cast<T*>(from.GetMutable()));
+    }
+
     const T* Get() const noexcept { return mPtr; }
     const T* operator->() const noexcept { return mPtr; }
     const T& operator*() const noexcept { return *mPtr; }
@@ -138,8 +145,11 @@ class RCPtr : public ConstRCPtr<T, P> {
     using Base_ = ConstRCPtr<T, P>;
 
 public:
-    using Base_::Base_;
+    // Only writable sources: a ConstRCPtr never turns into an RCPtr, so nothing can write through
+    // a pointer it was handed read-only.
     RCPtr() noexcept = default;
+    RCPtr(std::nullptr_t) noexcept {}
+    RCPtr(T* object) : Base_(object) {}
     RCPtr(const RCPtr&) = default;
     RCPtr(RCPtr&&) noexcept = default;
     RCPtr& operator=(const RCPtr&) = default;
@@ -161,11 +171,12 @@ public:
     T* operator->() const noexcept { return this->mPtr; }
     T& operator*() const noexcept { return *this->mPtr; }
 
-    // The same object as a T when it is one, else null.
+    // The same object as a T when it is one, else null. The source is writable too: a read-only
+    // pointer downcasts with ConstRCPtr::Downcast.
     template <class U, class Q>
-    static RCPtr Downcast(const ConstRCPtr<U, Q>& from)
+    static RCPtr Downcast(const RCPtr<U, Q>& from)
     {
-        return RCPtr(dynamic_cast<T*>(const_cast<U*>(from.Get())));
+        return RCPtr(dynamic_cast<T*>(from.Get()));
     }
 
     friend class ConstRCPtr<T, P>;

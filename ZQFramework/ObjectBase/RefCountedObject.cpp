@@ -22,13 +22,35 @@ int32_t LRefCountedObject::AddRef() const
     return mReferenceCount.fetch_add(1) + 1;
 }
 
+namespace {
+
+// The ordinary (not internal) references, from the two counts read as one consistent pair. Other
+// threads change them in pairs (a reference taken, then marked internal; a mark removed, then its
+// reference released), and a plain read of one count and then the other can catch half of such a
+// pair and see one ordinary reference too few: the release would then cut a living object's
+// internal links (a distributor would drop every registration). The internal count is read on both
+// sides of the reference count, and the pair is taken again when it moved.
+int32_t OrdinaryReferences(const std::atomic<int32_t>& references, const std::atomic<int32_t>& internal)
+{
+    for (;;) {
+        const int32_t internalBefore = internal.load();
+        const int32_t counted = references.load();
+        if (internal.load() == internalBefore)
+            return counted - internalBefore;
+    }
+}
+
+}  // namespace
+
 int32_t LRefCountedObject::Release() const
 {
-    const int32_t ordinary = mReferenceCount.load() - mInternalReferenceCount.load();
-    if (ordinary == 1) {
+    if (OrdinaryReferences(mReferenceCount, mInternalReferenceCount) == 1) {
         int32_t expected = 0;
         if (mReleaseGuard.compare_exchange_strong(expected, 1)) {
-            if (mInternalReferenceCount.load() > 0)
+            // Asked again once the guard is ours, so a pair caught half-way would have to be
+            // caught twice.
+            if (OrdinaryReferences(mReferenceCount, mInternalReferenceCount) == 1 &&
+                mInternalReferenceCount.load() > 0)
                 (void)const_cast<LRefCountedObject*>(this)->ReleaseInternalReferences();
             if (mReferenceCount.load() != 1) {
                 expected = 1;

@@ -57,7 +57,7 @@ WString TextOf(const LIBuffer& bytes)
 // inside a query on the same thread) stays open for the outer one.
 class LRegistryKey::OpenScope {
 public:
-    explicit OpenScope(const LRegistryKey& key) : mGuard(&key.mLock), mKey(key), mWasOpen(key.IsOpen())
+    explicit OpenScope(const LRegistryKey& key) : mGuard(&key.mLock), mKey(key), mWasOpen(key.IsOpenLocked())
     {
         if (mWasOpen)
             return;
@@ -69,7 +69,7 @@ public:
 
     ~OpenScope()
     {
-        if (!mWasOpen && mKey.IsOpen()) {
+        if (!mWasOpen && mKey.IsOpenLocked()) {
             Registry::CloseKey(mKey.mHandle);
             mKey.mHandle = KeyHandle::Invalid;
         }
@@ -91,14 +91,20 @@ LRegistryKey::LRegistryKey(uint32_t root, const WString& path, bool view64)
 
 LRegistryKey::~LRegistryKey()
 {
-    if (IsOpen())
+    if (IsOpenLocked())
         Registry::CloseKey(mHandle);
+}
+
+bool LRegistryKey::IsOpen() const
+{
+    CAutoLock lock(&mLock);
+    return IsOpenLocked();
 }
 
 ZQRESULT LRegistryKey::QueryRawValue(const WString& name, uint32_t& type, ConstRCPtr<LIBuffer>& bytes) const
 {
     OpenScope scope(*this);
-    if (!IsOpen())
+    if (!IsOpenLocked())
         return E_FAIL;
     uint32_t foundType = 0;
     uint32_t size = 0;

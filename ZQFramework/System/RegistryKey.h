@@ -58,8 +58,9 @@ public:
     // The access mask each query opens the key with: KEY_READ, with KEY_WOW64_64KEY for the 64-bit
     // view.
     uint32_t GetAccessMask() const { return mView64 ? (kReadAccess | kWow64_64KeyAccess) : kReadAccess; }
-    // True only while a query runs.
-    bool IsOpen() const { return mHandle != Platform::Registry::KeyHandle::Invalid; }
+    // True only while a query runs. Takes the key's lock, as the queries do: another thread may be
+    // opening or closing the key.
+    bool IsOpen() const;
 
 protected:
     // Closes a handle that is still open.
@@ -68,6 +69,8 @@ protected:
 private:
     class OpenScope;
 
+    // IsOpen for a caller that holds the lock.
+    bool IsOpenLocked() const { return mHandle != Platform::Registry::KeyHandle::Invalid; }
     // The text of a text-typed value as UTF-16, or E_FAIL.
     ZQRESULT QueryText(const WString& name, WString& text) const;
 

@@ -88,7 +88,12 @@ void RetriggerableThreader::Run(State& state)
 {
     while (!state.stop.load()) {
         // Ends on a trigger, or at once when the thread is asked to stop.
-        state.trigger.Wait(INFINITE);
+        const uint32_t woken = state.trigger.Wait(INFINITE);
+        // The thread itself was asked to stop (not through this threader): every later wait would
+        // end at once as well, so the loop ends here rather than spin. Later triggers are refused
+        // (the loop has ended), and an item handed over meanwhile is signalled below.
+        if (woken != WAIT_OBJECT_0 && Thread::IsCurrentThreadStopRequested())
+            break;
         FinishItem(state, true);
     }
     // An item handed over but never run still gets its completion signal.

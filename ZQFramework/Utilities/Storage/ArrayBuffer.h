@@ -82,9 +82,11 @@ public:
 
     int32_t InsertItem(uint32_t index, const T& item) override
     {
+        // The item may be one of this array's own elements, which the growth below can move.
+        const T copy = item;
         const int32_t result = InsertItems(index, 1);
         if (result >= 0)
-            GetData()[index] = item;
+            GetData()[index] = copy;
         return result;
     }
 

@@ -24,6 +24,10 @@ struct IBuffer {
     virtual ZQRESULT Fill(uint8_t value, uint32_t offset, int32_t count) = 0;
     virtual ZQRESULT Fill16(uint16_t value, uint32_t offset, int32_t count) = 0;
     virtual uint32_t GetCapacity() const = 0;
+    // A new size for text that keeps growing (string appends): the contents are kept, the block is
+    // never cut, and one that must grow gets half again its capacity as well, so n appends cost
+    // O(n) copies in all. SetSize's exact policy applies again at the next SetSize.
+    virtual uint32_t Grow(uint32_t size) = 0;
     // Buffers are shallow-const: a holder of a const view may read the bytes,
     // and the sole holder of a private buffer may write them.
     virtual void* GetData() const = 0;
@@ -119,6 +123,25 @@ public:
             mSize = 0;
             return 0;
         }
+        void* block = GetAllocator()->Reallocate(mAllocation, capacity);
+        if (!block)
+            ZQ_THROW_BAD_ALLOC();  // the old block is still ours and unchanged
+        mAllocation = block;
+        mCapacity = capacity;
+        mSize = n;
+        return n;
+    }
+
+    uint32_t Grow(uint32_t n) override
+    {
+        if (n <= mCapacity) {
+            mSize = n;
+            return n;
+        }
+        constexpr uint64_t kLargest = uint64_t{UINT32_MAX} / Granularity * Granularity;
+        const uint64_t wanted = std::max<uint64_t>(n, uint64_t{mCapacity} + mCapacity / 2);
+        const uint32_t capacity = Up(
+            static_cast<uint32_t>(std::min(wanted, std::max<uint64_t>(n, kLargest))));
         void* block = GetAllocator()->Reallocate(mAllocation, capacity);
         if (!block)
             ZQ_THROW_BAD_ALLOC();  // the old block is still ours and unchanged

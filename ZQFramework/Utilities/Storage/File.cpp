@@ -61,7 +61,12 @@ ZQRESULT File::Open(const WString& folder, const WString& name, uint32_t mode)
         return S_FALSE;
     if (!name.IsEmpty()) {
         mName = name;
-        mPath = folder.IsEmpty() ? name : folder + WString(u"/") + name;
+        if (folder.IsEmpty())
+            mPath = name;
+        else if (EndsWithBackslash(folder))
+            mPath = folder + name;
+        else
+            mPath = folder + WString(u"/") + name;
     } else {
         if (folder.IsEmpty())
             ZQ_THROW_RUNTIME_ERROR("invalid pathname");
@@ -250,7 +255,18 @@ WString File::RemoveExtension(const WString& path)
 WString File::GetDirectory(const WString& path)
 {
     const int32_t separator = LastSeparator(path);
-    return separator < 0 ? WString() : path.Mid(0, separator);
+    if (separator < 0)
+        return WString();
+    // The folder of a name in the root is the root itself, not "" (which names no folder).
+    if (separator == 0)
+        return WString(u"/");
+    return path.Mid(0, separator);
+}
+
+bool File::EndsWithBackslash(const WString& path)
+{
+    const uint32_t length = path.GetLength();
+    return length != 0 && IsSeparator(path.GetString()[length - 1]);
 }
 
 WString File::GetFileName(const WString& path)

@@ -28,8 +28,9 @@ public:
     virtual ~File();
 
     // S_OK when opened, S_FALSE when open already, E_FAIL when the file cannot be opened.
-    // The path is folder/name, or the folder alone when the name is empty, or the name
-    // alone when the folder is empty. Both empty raises "invalid pathname".
+    // The path is folder/name (no second separator after a folder that ends with one, such as
+    // the root "/"), or the folder alone when the name is empty, or the name alone when the folder
+    // is empty. Both empty raises "invalid pathname".
     virtual ZQRESULT Open(const WString& folder, const WString& name, uint32_t mode);
     // Always S_OK; deletes the file when opened with kModeDeleteOnClose.
     virtual ZQRESULT Close();
@@ -66,10 +67,13 @@ public:
     // Without the file name's extension: the text before the name's last dot, unless the
     // name has none or starts with it.
     static WString RemoveExtension(const WString& path);
-    // The text before the last '/' or '\'; empty for a bare name.
+    // The text before the last '/' or '\'; empty for a bare name. A name in the root folder
+    // ("/x.vbin", "\x.vbin") gives the root folder "/".
     static WString GetDirectory(const WString& path);
     // The text after the last '/' or '\'; the whole text when there is none or it ends the text.
     static WString GetFileName(const WString& path);
+    // True when the path ends with a separator, '\' or '/'.
+    static bool EndsWithBackslash(const WString& path);
 
 private:
     int mDescriptor = -1;

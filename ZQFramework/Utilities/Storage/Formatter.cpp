@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ZQFramework/Utilities/Storage/ClassicLocale.h"
 #include "ZQFramework/Utilities/Storage/UtfConversion.h"
 
 namespace ZQ {
@@ -354,6 +355,8 @@ void FormatReal(Sink<Char>& sink, const Spec& spec, double value)
     format += spec.conversion;
     const int precision = static_cast<int>(std::min<int64_t>(spec.precision, kMaxFormattedLength + 1));
     std::vector<char> buffer(512);
+    // Digits and point as in the "C" locale, whatever setlocale made of the process.
+    const ClassicLocaleScope classic;
     for (;;) {
         const int length = spec.precision >= 0
                                ? std::snprintf(buffer.data(), buffer.size(), format.c_str(), precision, value)

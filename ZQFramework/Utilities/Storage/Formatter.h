@@ -103,8 +103,9 @@ FormatArg MakeFormatArg(const T& value)
         arg.kind = FormatArg::Kind::Signed;
         arg.signedValue = value ? 1 : 0;
     } else if constexpr (std::is_same_v<V, char>) {
+        // Promoted as in a C call: char is signed on this ABI, so '\xff' is -1 for %d.
         arg.kind = FormatArg::Kind::NarrowChar;
-        arg.signedValue = static_cast<unsigned char>(value);
+        arg.signedValue = value;
     } else if constexpr (std::is_same_v<V, char16_t>) {
         arg.kind = FormatArg::Kind::WideChar;
         arg.signedValue = value;

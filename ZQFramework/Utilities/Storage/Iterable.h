@@ -153,10 +153,12 @@ public:
 
     int32_t InsertItem(uint32_t index, const T& item) override
     {
+        // The item may be one of this array's own elements, which the insertion moves.
+        const T copy = item;
         const int32_t result = InsertItems(index, 1);
         if (result < 0)
             return result;
-        GetAt(index) = item;
+        GetAt(index) = copy;
         return result;
     }
 

@@ -67,10 +67,8 @@ public:
         Buf* block = nullptr;
         {
             Guard guard(mLock.get());
-            const uint32_t freeCount = mFree.GetCount();
-            if (freeCount != 0) {
-                block = mBlocks.GetData()[mFree.GetData()[freeCount - 1]];
-                mFree.SetCount(freeCount - 1);
+            if (mFreeCount != 0) {
+                block = mBlocks.GetData()[mFree.GetData()[--mFreeCount]];
             } else {
                 block = MakeBlock();
             }
@@ -88,11 +86,9 @@ public:
             Guard guard(mLock.get());
             const uint32_t index = block->index;
             if (index != FOREIGN_BLOCK && index < mBlocks.GetCount() && mBlocks.GetData()[index] == block) {
-                // The list's room grows with the blocks, so this push does not
-                // allocate; should it ever have to and fail, noexcept ends the program.
-                const uint32_t freeCount = mFree.GetCount();
-                mFree.SetCount(freeCount + 1);
-                mFree.GetData()[freeCount] = index;
+                // The free list holds an entry for every block ever made, so this push only
+                // writes: Free never allocates.
+                mFree.GetData()[mFreeCount++] = index;
                 return;
             }
         }
@@ -117,7 +113,7 @@ public:
     uint32_t GetFreeCount() const
     {
         Guard guard(mLock.get());
-        return mFree.GetCount();
+        return mFreeCount;
     }
     uint32_t GetBlockListCapacity() const
     {
@@ -192,18 +188,18 @@ private:
             ZQ_THROW_BAD_ALLOC();
         mBlocks.SetCount(index + 1);
         try {
-            // Room for every block on the free list, so Free never allocates.
-            const uint32_t freeCount = mFree.GetCount();
-            if (mFree.GetCapacityInElements() < index + 1) {
-                mFree.SetCount(index + 1);
-                mFree.SetCount(freeCount);
-            }
+            // An entry on the free list for every block, so Free never allocates. The list's
+            // count only grows (the entries in use are mFreeCount), so SetSize never gives back
+            // the room it reserved.
+            mFree.SetCount(index + 1);
             Buf* block = NewBlock(sizeof(T));
             block->index = index;
             mBlocks.GetData()[index] = block;
             return block;
         } catch (...) {
             mBlocks.SetCount(index);
+            if (mFree.GetCount() > index)
+                mFree.SetCount(index);
             throw;
         }
     }
@@ -217,7 +213,9 @@ private:
     }
 
     BlockList mBlocks;
+    // Sized like the block list; its first mFreeCount entries are the free blocks, a stack.
     FreeList mFree;
+    uint32_t mFreeCount = 0;
     std::unique_ptr<LightLock> mLock;
 };
 

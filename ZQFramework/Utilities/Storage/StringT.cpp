@@ -256,26 +256,40 @@ void StringT<Char, OtherChar>::Clear()
 template <class Char, class OtherChar>
 StringT<Char, OtherChar>& StringT<Char, OtherChar>::operator+=(const StringT& other)
 {
-    if (other.IsEmpty())
+    // Each buffer is asked once for what it holds: appends are frequent, and every question is a
+    // virtual call.
+    LIBuffer* const mine = const_cast<LIBuffer*>(mBuffer.Get());
+    const LIBuffer* const theirs = other.mBuffer.Get();
+    const Char* const otherText = static_cast<const Char*>(theirs->GetData());
+    if (otherText[0] == 0)
         return *this;
-    const uint32_t len = GetLength();
-    const uint32_t added = other.GetLength();
+    const bool locked = !mine->IsShareable();
+    // The length is known on every path but a locked text's, so an append never scans for its end.
+    const uint32_t len = locked ? GetLength() : mine->GetSize() / sizeof(Char) - 1;
+    const uint32_t added = other.IsLocked() ? other.GetLength() : theirs->GetSize() / sizeof(Char) - 1;
     if (uint64_t{len} + added > kMaxLength)
         ZQ_THROW_OUT_OF_RANGE("text too long");
     const uint32_t total = len + added;
-    const bool wasLocked = IsLocked();
-    Char* data;
-    if (!wasLocked) {
-        data = Lock(total + 1);
-    } else {
-        const_cast<LIBuffer*>(mBuffer.Get())->SetSize((total + 1) * static_cast<uint32_t>(sizeof(Char)));
-        data = MutableData();
+    const uint32_t bytes = (total + 1) * static_cast<uint32_t>(sizeof(Char));
+    // A locked buffer, or an unlocked one that this string alone holds (never the empty buffer,
+    // which the immortal empty string always holds too), grows in place by half again when full:
+    // n appends cost O(n) in all. The size rule of an unlocked string holds again at the end.
+    if (locked || mine->GetReferenceCount() == 1) {
+        mine->Grow(bytes);
+        Char* const data = static_cast<Char*>(mine->GetData());
+        // The other may be this very string, whose text has just moved.
+        const Char* const source = theirs == mine ? data : otherText;
+        std::memmove(data + len, source, size_t{added} * sizeof(Char));
+        data[total] = 0;
+        return *this;
     }
-    // Read the other's text only now: it may be this very string.
-    std::memmove(data + len, other.GetString(), added * sizeof(Char));
+    // A shared buffer stays as its other holders see it: the text moves to a buffer of our own.
+    ConstRCPtr<LIBuffer> grown = CreateBuffer(bytes);
+    Char* const data = static_cast<Char*>(grown->GetData());
+    std::memcpy(data, mine->GetData(), size_t{len} * sizeof(Char));
+    std::memcpy(data + len, otherText, size_t{added} * sizeof(Char));
     data[total] = 0;
-    if (!wasLocked)
-        (void)Unlock();
+    mBuffer = std::move(grown);
     return *this;
 }
 
@@ -618,7 +632,7 @@ StringT<Char, OtherChar> StringT<Char, OtherChar>::EncodeBinary(int32_t kind, co
             text.push_back(kDigits[bytes[i] & 15]);
         }
     } else {
-        const std::string& alphabet = gBase64Alphabet;
+        const std::string& alphabet = Base64Alphabet();
         text.reserve((size_t{length} + 2) / 3 * 4);
         for (uint32_t i = 0; i < length; i += 3) {
             const uint32_t left = length - i;

@@ -8,6 +8,8 @@
 #include <string>
 #include <type_traits>
 
+#include "ZQFramework/Utilities/Storage/ClassicLocale.h"
+
 namespace ZQ {
 
 namespace {
@@ -153,13 +155,6 @@ Int ToInt(const C* text)
     if (saturated)
         return negative ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
     return negative ? static_cast<Int>(0 - value) : static_cast<Int>(value);
-}
-
-// The "C" locale, made once and kept for the life of the process.
-locale_t ClassicLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 template <class C>

@@ -267,6 +267,51 @@ TEST_F(QueueTest, AThrowingHandlerIsReportedAndTheRemainingNotificationsAreDeliv
     SetDebugOutputSink(previous);
 }
 
+// In a pass, a receiver that raises is reported and the older receivers still get the notification;
+// every latest-only slot that held it is emptied, so nothing keeps it once the pass is over.
+TEST_F(QueueTest, AThrowingReceiverKeepsNoOlderReceiverFromTheNotification)
+{
+    struct ThrowCase {
+        const char* what;
+        std::vector<int> throwing;  // 0 older, 1 latest-only, 2 newest
+    };
+    const ThrowCase cases[] = {
+        {"the newest raises", {2}},
+        {"the latest-only one raises", {1}},
+        {"all raise", {0, 1, 2}},
+        {"none raises", {}},
+    };
+    auto sink = std::make_shared<CapturedDebugText>();
+    const auto previous = SetDebugOutputSink(sink);
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].what);
+        const std::string narrowName = "NID_THROW_CASE_" + std::to_string(c);
+        const std::u16string name(narrowName.begin(), narrowName.end());
+        const RecordingClientRCPtr clients[] = {Client("older", name.c_str()),
+                                                Client("latest", name.c_str(), NR_LATEST_ONLY),
+                                                Client("newest", name.c_str())};
+        for (int index : cases[c].throwing) {
+            clients[index]->SetAction(
+                [](LRecordingClient& self, const NotificationDistributorRCPtr&,
+                   const ConstNotificationRCPtr&) { throw std::runtime_error(self.GetName() + " broke"); });
+        }
+        mLog.Clear();
+        const NotificationRCPtr notification = PostNew(name.c_str());
+        EXPECT_FALSE(mQueue->ProcessNotifications(false));
+        EXPECT_EQ(mLog.Lines(),
+                  (Lines{"newest:" + narrowName, "latest:" + narrowName, "older:" + narrowName}));
+        EXPECT_EQ(notification->GetReferenceCount(), 1);  // no latest slot keeps it
+        EXPECT_FALSE(notification->IsQueued());
+        for (int index : cases[c].throwing) {
+            EXPECT_NE(sink->Text().find(clients[index]->GetName() + " broke"), std::string::npos)
+                << clients[index]->GetName();
+        }
+        for (const auto& client : clients)
+            (void)client->UnregisterForAllNotifications();
+    }
+    SetDebugOutputSink(previous);
+}
+
 TEST(NotificationQueue, AQueueDroppedWithoutShutdownBreaksItsCycleAndIsFreed)
 {
     struct LCountedQueue : LNotificationQueue {

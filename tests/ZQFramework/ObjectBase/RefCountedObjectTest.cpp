@@ -4,6 +4,7 @@
 
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "CountedProbe.h"
@@ -208,6 +209,58 @@ TEST(Downcast, GivesTheObjectOnlyWhenItIsOfTheClass)
     EXPECT_TRUE(RCPtr<LCountedProbe>::Downcast(other).IsNull());
     EXPECT_TRUE(RCPtr<LCountedProbe>::Downcast(null).IsNull());
     EXPECT_EQ(other->GetReferenceCount(), 1);
+}
+
+// Whether RCPtr<T>::Downcast accepts a source of type From.
+template <class T, class From>
+constexpr bool kDowncastsToWritable = requires(const From& from)
+{
+    RCPtr<T>::Downcast(from);
+};
+
+// A read-only pointer never becomes a writable one, neither by conversion nor by a downcast.
+TEST(RCPtrConstness, AReadOnlyPointerNeverBecomesAWritableOne)
+{
+    using Object = ZQ::LRefCountedObject;
+    struct Conversion {
+        const char* what;
+        bool constructible;
+        bool convertible;
+        bool expected;
+    };
+    const Conversion conversions[] = {
+        {"ConstRCPtr<Derived> to RCPtr<Base>",
+         std::is_constructible_v<RCPtr<Object>, const ConstRCPtr<LCountedProbe>&>,
+         std::is_convertible_v<const ConstRCPtr<LCountedProbe>&, RCPtr<Object>>, false},
+        {"ConstRCPtr<T> to RCPtr<T>",
+         std::is_constructible_v<RCPtr<LCountedProbe>, const ConstRCPtr<LCountedProbe>&>,
+         std::is_convertible_v<const ConstRCPtr<LCountedProbe>&, RCPtr<LCountedProbe>>, false},
+        {"RCPtr<Derived> to RCPtr<Base>", std::is_constructible_v<RCPtr<Object>, const RCPtr<LCountedProbe>&>,
+         std::is_convertible_v<const RCPtr<LCountedProbe>&, RCPtr<Object>>, true},
+        {"RCPtr<Derived> to ConstRCPtr<Base>",
+         std::is_constructible_v<ConstRCPtr<Object>, const RCPtr<LCountedProbe>&>,
+         std::is_convertible_v<const RCPtr<LCountedProbe>&, ConstRCPtr<Object>>, true},
+        {"ConstRCPtr<Derived> to ConstRCPtr<Base>",
+         std::is_constructible_v<ConstRCPtr<Object>, const ConstRCPtr<LCountedProbe>&>,
+         std::is_convertible_v<const ConstRCPtr<LCountedProbe>&, ConstRCPtr<Object>>, true},
+    };
+    for (const Conversion& c : conversions) {
+        EXPECT_EQ(c.constructible, c.expected) << c.what;
+        EXPECT_EQ(c.convertible, c.expected) << c.what;
+    }
+    EXPECT_FALSE((kDowncastsToWritable<LCountedProbe, ConstRCPtr<Object>>));
+    EXPECT_TRUE((kDowncastsToWritable<LCountedProbe, RCPtr<Object>>));
+}
+
+TEST(Downcast, AReadOnlyPointerDowncastsToAReadOnlyOne)
+{
+    const ConstRCPtr<ZQ::LRefCountedObject> probe(RCPtr<LCountedProbe>(new LCopyableProbe()));
+    const ConstRCPtr<ZQ::LRefCountedObject> other(RCPtr<ZQ::LRefCountedObject>(new LOtherProbe()));
+    const ConstRCPtr<LCountedProbe> hit = ConstRCPtr<LCountedProbe>::Downcast(probe);
+    EXPECT_EQ(static_cast<const ZQ::LRefCountedObject*>(hit.Get()), probe.Get());
+    EXPECT_EQ(probe->GetReferenceCount(), 2);
+    EXPECT_TRUE(ConstRCPtr<LCountedProbe>::Downcast(other).IsNull());
+    EXPECT_TRUE(ConstRCPtr<LCountedProbe>::Downcast(ConstRCPtr<ZQ::LRefCountedObject>()).IsNull());
 }
 
 TEST(InternalReferences, RegisteredObjectIsFreedWhenItsLastOrdinaryHolderLetsGo)

@@ -292,3 +292,28 @@ TEST(RetriggerableThreader, RefusedThreadCreationRaises)
 }
 
 }  // namespace
+
+// A stop request made to the threader's thread alone (not through the threader) ends the loop:
+// every wait on that thread would end at once from then on, so waiting again would spin.
+TEST(RetriggerableThreader, LoopEndsWhenOnlyItsThreadIsAskedToStop)
+{
+    RetriggerableThreader idle(u"idle", WAIT_LIMIT_MS);
+    idle.GetThread().RequestStop();
+    EXPECT_TRUE(WaitUntil([&] { return idle.GetThread().IsIdle(); }));
+    RCPtr<LRecordingWorker> late(new LRecordingWorker());
+    EXPECT_EQ(idle.Trigger(late, Number(1), nullptr, Thread::PRIORITY_NORMAL), E_FAIL);
+    EXPECT_EQ(late->runs.load(), 0);
+
+    // With an item running: the item sees the stop, finishes and signals; then the loop ends.
+    RetriggerableThreader busy(u"busy", WAIT_LIMIT_MS);
+    RCPtr<LRecordingWorker> worker(new LRecordingWorker(true));
+    RCPtr<LEvent> done(new LEvent(true));
+    ASSERT_EQ(busy.Trigger(worker, Number(5), done, Thread::PRIORITY_NORMAL), S_OK);
+    ASSERT_EQ(worker->entered.Wait(WAIT_LIMIT_MS), WAIT_OBJECT_0);
+    busy.GetThread().RequestStop();
+    EXPECT_EQ(done->Wait(WAIT_LIMIT_MS), WAIT_OBJECT_0);
+    EXPECT_TRUE(WaitUntil([&] { return busy.GetThread().IsIdle(); }));
+    EXPECT_EQ(worker->goWait.load(), WAIT_TIMEOUT);  // its own wait ended on the stop request
+    EXPECT_EQ(busy.GetResult(), 5u);
+    EXPECT_FALSE(busy.IsBusy());
+}

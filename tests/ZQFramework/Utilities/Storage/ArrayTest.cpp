@@ -189,3 +189,15 @@ TEST(SimpleFixedArray, StaysWithinItsRoom)
     f.SetCount(0);
     EXPECT_NE(f.GetData(), nullptr);
 }
+
+// The default InsertItem copies an element of the array itself before the insertion shifts it.
+TEST(SimpleFixedArray, InsertingOneOfItsOwnElementsKeepsItsValue)
+{
+    SimpleFixedArray<signed char, 6> f;
+    for (signed char b : {1, 2, 3})
+        f.AddItem(b);
+    EXPECT_EQ(f.InsertItem(0, f.GetAt(1)), 4);
+    EXPECT_EQ(f.InsertItem(1, f.GetAt(3)), 5);
+    EXPECT_EQ(std::vector<signed char>(f.GetData(), f.GetData() + f.GetCount()),
+              (std::vector<signed char>{2, 3, 1, 2, 3}));
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FailingAllocator.h"
+#include "MovingAllocator.h"
 #include "ZQFramework/Utilities/Storage/ArrayBuffer.h"
 #include "ZQFramework/Utilities/Storage/BufferT.h"
 
@@ -260,4 +261,44 @@ TEST(ArrayBufferM, MovesBetweenInlineRoomAndHeapKeepingValues)
     EXPECT_EQ(a.Fill(7, 3, -1), S_OK);
     EXPECT_EQ(a.GetAt(3), 7);
     EXPECT_EQ(a.Fill(7, 5, -1), E_INVALIDARG);
+}
+
+// Adding or inserting one of the array's own elements copies it before the storage can move.
+template <class A>
+class ArrayBufferOwnElement : public testing::Test {
+};
+
+using OwnElementArrays = testing::Types<ZQ::ArrayBuffer<int, 1, 0, 1, 8, &ZQTest::GetMovingAllocator>,
+                                        ZQ::ArrayBufferM<int, 2, 1, 0, 1, 8, &ZQTest::GetMovingAllocator>>;
+TYPED_TEST_SUITE(ArrayBufferOwnElement, OwnElementArrays);
+
+TYPED_TEST(ArrayBufferOwnElement, KeepsTheValueWhenTheStorageMoves)
+{
+    struct Step {
+        const char* what;
+        uint32_t at;      // where the copy goes
+        uint32_t source;  // which element is copied
+    };
+    const Step steps[] = {
+        {"AddItem of the first", UINT32_MAX, 0},
+        {"AddItem of a middle one", UINT32_MAX, 2},
+        {"InsertItem at 0 of a later one", 0, 1},
+        {"InsertItem in the middle of a later one", 2, 3},
+    };
+    TypeParam a;
+    for (int v : {10, 20, 30})
+        ASSERT_GE(a.AddItem(v), 0);
+    std::vector<int> expected{10, 20, 30};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int value = a.GetAt(step.source);
+        if (step.at == UINT32_MAX) {
+            ASSERT_GE(a.AddItem(a.GetAt(step.source)), 0);
+            expected.push_back(value);
+        } else {
+            ASSERT_GE(a.InsertItem(step.at, a.GetAt(step.source)), 0);
+            expected.insert(expected.begin() + step.at, value);
+        }
+        EXPECT_EQ(std::vector<int>(a.GetData(), a.GetData() + a.GetCount()), expected);
+    }
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <thread>
@@ -272,6 +274,83 @@ TEST(Formatter, ConcurrentCallsKeepTheirOwnText)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+// Characters promote as in a C call: char is signed on this ABI, so a byte of 0x80 or above is negative.
+struct CharPromotionCase {
+    const char* format;
+    char value;
+    const char* expected;
+};
+
+TEST(Formatter, CharArgumentsPromoteLikeSignedChar)
+{
+    const CharPromotionCase cases[] = {
+        {"%d", '\xff', "-1"},       {"%i", '\x80', "-128"}, {"%u", '\xff', "4294967295"},
+        {"%x", '\xfe', "fffffffe"}, {"%hhd", '\xff', "-1"}, {"%hhu", '\xff', "255"},
+        {"%hd", '\xff', "-1"},      {"%d", 'A', "65"},      {"%d", '\x7f', "127"},
+        {"%+d", '\x01', "+1"},
+    };
+    for (const CharPromotionCase& c : cases) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, c.format, c.value);
+        ASSERT_STREQ(expected, c.expected) << c.format;  // the table itself is what printf prints
+        EXPECT_EQ(Both(c.format, c.value), c.expected) << c.format;
+    }
+    // %c still prints the byte itself.
+    EXPECT_EQ(FormatText("%c", '\xff'), "\xff");
+}
+
+// Restores the process locale however the test ends.
+class ProcessLocaleGuard {
+public:
+    ProcessLocaleGuard() : mSaved(std::setlocale(LC_ALL, nullptr)) {}
+    ~ProcessLocaleGuard() { std::setlocale(LC_ALL, mSaved.c_str()); }
+    ProcessLocaleGuard(const ProcessLocaleGuard&) = delete;
+    ProcessLocaleGuard& operator=(const ProcessLocaleGuard&) = delete;
+
+private:
+    std::string mSaved;
+};
+
+struct LocaleRealCase {
+    const char* format;
+    double value;
+    const char* expected;
+};
+
+TEST(FormatterLocale, RealsPrintAndParseWithAPointUnderACommaLocale)
+{
+    const ProcessLocaleGuard guard;
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && *ci != 0)
+            FAIL() << "the de_DE.UTF-8 locale is missing on CI (scripts/setup.sh generates it)";
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed; scripts/setup.sh generates it";
+    }
+    // The locale really is in force: the C runtime itself now prints a comma.
+    char native[32];
+    std::snprintf(native, sizeof native, "%.1f", 2.5);
+    ASSERT_STREQ(native, "2,5");
+
+    const LocaleRealCase cases[] = {
+        {"%f", 1.25, "1.250000"},          {"%.1f", 2.5, "2.5"},
+        {"%e", 12345.678, "1.234568e+04"}, {"%g", 0.5, "0.5"},
+        {"%G", 1.5e20, "1.5E+20"},         {"%#.0f", 3.0, "3."},
+        {"%010.3f", -3.5, "-00003.500"},   {"%a", 1.5, "0x1.8p+0"},
+        {"%Lf", 2.5, "2.500000"},
+    };
+    for (const LocaleRealCase& c : cases)
+        EXPECT_EQ(Both(c.format, c.value), c.expected) << c.format;
+
+    EXPECT_EQ(WString::FromReal(2.5), WString(u"2.500000"));
+    EXPECT_EQ(NString::FromReal(-0.75, 2), NString("-0.75"));
+    EXPECT_EQ(RealText<char16_t>(1234.5, 1), u"1234.5");
+    // What the strings print, they read back.
+    for (const double value : {2.5, -1234.0625, 1e-3, 6.02e23}) {
+        const WString text = WString::FromFormat(u"%.17g", value);
+        EXPECT_EQ(text.ToDouble(), value) << text.ToUtf8().GetString();
+    }
 }
 
 }  // namespace

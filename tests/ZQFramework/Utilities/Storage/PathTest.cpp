@@ -33,7 +33,10 @@ TEST(Path, SplittingAcceptsBothSeparators)
         {"/etc/.profile", "/etc", ".profile", "/etc/.profile"},
         {"C:\\dir.x\\file", "C:\\dir.x", "file", "C:\\dir.x\\file"},
         {"a.tar.gz", "", "a.tar.gz", "a.tar"},
-        {"/file", "", "file", "/file"},
+        {"/file", "/", "file", "/file"},  // the root folder is a folder too
+        {"/x.vbin", "/", "x.vbin", "/x"},
+        {"\\x.vbin", "/", "x.vbin", "\\x"},
+        {"/", "/", "/", "/"},
         {"", "", "", ""},
     };
     for (const SplitCase& c : cases) {
@@ -43,6 +46,37 @@ TEST(Path, SplittingAcceptsBothSeparators)
         EXPECT_EQ(Utf8(ZQ::File::GetFileName(path)), c.fileName);
         EXPECT_EQ(Utf8(ZQ::File::RemoveExtension(path)), c.withoutExtension);
     }
+}
+
+TEST(Path, EndsWithBackslashCountsBothSeparators)
+{
+    const struct {
+        const char* path;
+        bool ends;
+    } cases[] = {
+        {"C:\\dir\\", true}, {"/home/user/", true}, {"/", true}, {"\\", true},
+        {"C:\\dir", false},  {"dir/name", false},   {"", false}, {"a\\b/", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ZQ::File::EndsWithBackslash(ZQ::WString(c.path)), c.ends);
+    }
+}
+
+// A file in the root folder opens from its split parts: "/" and the name join without a second
+// separator.
+TEST(Path, FolderEndingInASeparatorJoinsWithoutASecondOne)
+{
+    const ZQ::WString image(u"/zq-no-such-image.vbin");
+    const ZQ::WString folder = ZQ::File::GetDirectory(image);
+    const ZQ::WString name = ZQ::File::GetFileName(image);
+    ASSERT_FALSE(folder.IsEmpty());
+    ZQ::File file;
+    EXPECT_EQ(file.Open(folder, name, ZQ::File::kModeRead), E_FAIL);  // it does not exist
+    EXPECT_EQ(Utf8(file.GetPath()), "/zq-no-such-image.vbin");
+    ZQ::File status;
+    EXPECT_EQ(status.Open(ZQ::WString(u"/proc/self/"), ZQ::WString(u"status"), ZQ::File::kModeRead), S_OK);
+    EXPECT_EQ(Utf8(status.GetPath()), "/proc/self/status");
 }
 
 TEST(Path, MakeValidFileNameReplacesTheFifteenCharacters)

@@ -151,6 +151,34 @@ void CheckListGrowth()
     EXPECT_GE(pool.GetFreeListCapacity(), N + 1);
 }
 
+// Free is noexcept: the free list keeps room for every block the pool has made, however many are
+// live, so taking a block back never allocates (and so can never fail).
+TEST(ReuseAllocator, FreeListKeepsRoomForEveryBlockWithThousandsLive)
+{
+    for (const uint32_t liveCount : {1600u, 1601u, 3000u}) {
+        SCOPED_TRACE(liveCount);
+        ZQ::ReuseAllocator<Small, 16> pool(false);
+        std::vector<void*> live;
+        for (uint32_t i = 0; i < liveCount; ++i)
+            live.push_back(pool.Allocate());
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_GE(pool.GetFreeListCapacity(), pool.GetBlockCount());
+            for (void* block : live) {
+                pool.Free(block);
+                ASSERT_GE(pool.GetFreeListCapacity(), pool.GetBlockCount());
+            }
+            EXPECT_EQ(pool.GetFreeCount(), liveCount);
+            // Taking them all again reuses every block and keeps the room.
+            for (void*& block : live)
+                block = pool.Allocate();
+            EXPECT_EQ(pool.GetBlockCount(), liveCount);
+            EXPECT_EQ(pool.GetFreeCount(), 0u);
+        }
+        for (void* block : live)
+            pool.Free(block);
+    }
+}
+
 TEST(ReuseAllocator, ListsGrowByTheStepAndNeverShrinkWhenObjectsReturn)
 {
     {

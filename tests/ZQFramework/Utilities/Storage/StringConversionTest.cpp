@@ -158,6 +158,15 @@ TEST(StringEncodeBinary, HexAndBase64Tables)
     EXPECT_EQ(NString::EncodeBinary(2, "abc", 3).GetBuffer().Get(), NString::GetEmpty().GetBuffer().Get());
 }
 
+// Encoded by this file's static initialisation, which runs before that of the library's files.
+const std::string gEncodedAtStartUp = Text(NString::EncodeBinary(NString::kBase64, "Man!", 4));
+
+TEST(StringEncodeBinary, WorksFromAnotherFilesStaticInitialiser)
+{
+    EXPECT_EQ(gEncodedAtStartUp, "TWFuIQ==");
+    EXPECT_EQ(&ZQ::gBase64Alphabet, &ZQ::Base64Alphabet());
+}
+
 TEST(StringEncodeBinary, AlphabetIsTheStandardOne)
 {
     ASSERT_EQ(ZQ::gBase64Alphabet.size(), 64u);

@@ -291,6 +291,73 @@ TEST(StringAppend, AppendsAndConcatenates)
     EXPECT_EQ(s.GetBuffer()->GetSize(), 9u * sizeof(char16_t));
 }
 
+// An append costs the appended text: the length is known without a scan, and a buffer of the
+// string's own grows by half again when full, so its block changes size only logarithmically often
+// (an exact-fit growth would change it on every append: quadratic copying). The benchmark
+// bench/StringAppendBench measures the time.
+template <class String>
+void CheckGeometricGrowth(const typename String::CharType* piece)
+{
+    constexpr uint32_t kAppends = 20000;
+    const String added(piece);
+    const uint32_t pieceLength = added.GetLength();
+    String text;
+    uint32_t capacityChanges = 0;
+    uint32_t lastCapacity = 0;
+    for (uint32_t i = 1; i <= kAppends; ++i) {
+        text += added;
+        const uint32_t capacity = text.GetBuffer()->GetCapacity();
+        capacityChanges += capacity != lastCapacity ? 1 : 0;
+        lastCapacity = capacity;
+        // The size rule of an unlocked string holds after every append.
+        ASSERT_EQ(text.GetBuffer()->GetSize(), (i * pieceLength + 1) * sizeof(typename String::CharType));
+    }
+    EXPECT_EQ(text.GetLength(), kAppends * pieceLength);
+    EXPECT_LE(capacityChanges, 40u);
+    EXPECT_FALSE(text.IsLocked());
+}
+
+TEST(StringAppend, RoomGrowsGeometricallySoAppendsStayLinear)
+{
+    CheckGeometricGrowth<WString>(u"x");
+    CheckGeometricGrowth<WString>(u"\u00e9t\u00e9 ");
+    CheckGeometricGrowth<NString>("ab");
+}
+
+// Appends never change what another holder of the text sees, and a lock after appends (or an
+// append while locked) shows and keeps the same text as before.
+TEST(StringAppend, KeepsOtherHoldersTextsAndLockedTexts)
+{
+    WString s(u"ab");
+    s += WString(u"cd");  // from a fresh exact buffer of its own
+    const WString before(s);
+    s += WString(u"ef");
+    EXPECT_EQ(Text(before), u"abcd");
+    EXPECT_EQ(Text(s), u"abcdef");
+    for (int i = 0; i < 100; ++i)
+        s += WString(u"g");
+    const std::u16string grown = u"abcdef" + std::u16string(100, u'g');
+    EXPECT_EQ(Text(s), grown);
+    const WString copy(s);
+    s += s;
+    EXPECT_EQ(Text(copy), grown);
+    EXPECT_EQ(Text(s), grown + grown);
+
+    char16_t* room = s.Lock(0);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(std::u16string(room), grown + grown);
+    room[3] = 0;
+    s += WString(u"xy");  // appended after the first NUL, keeping the lock
+    EXPECT_TRUE(s.IsLocked());
+    EXPECT_EQ(Text(s), u"abcxy");
+    EXPECT_EQ(s.Unlock(), S_OK);
+    EXPECT_EQ(Text(s), u"abcxy");
+    EXPECT_EQ(s.GetBuffer()->GetSize(), 6u * sizeof(char16_t));
+    s += WString(u"z");
+    EXPECT_EQ(Text(s), u"abcxyz");
+    EXPECT_EQ(Text(copy), grown);
+}
+
 struct InsertCase {
     uint32_t index;
     const char16_t* into;

@@ -2,6 +2,8 @@
 // and the rectangle: counts, downcasts, texts, ordering and copies.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -154,7 +156,7 @@ TEST(Holder, HoldsACopyOfItsValue)
     EXPECT_FALSE(flag->GetValue());
     const ConstRCPtr<ZQ::LRefCountedObject> attached(flag);
     flag->SetValue(true);
-    EXPECT_TRUE(RCPtr<ZQ::LHolder<bool>>::Downcast(attached)->GetValue());
+    EXPECT_TRUE(ConstRCPtr<ZQ::LHolder<bool>>::Downcast(attached)->GetValue());
     EXPECT_EQ(ZQ::LHolder<unsigned int>::Create(7u)->GetValue(), 7u);
 }
 
@@ -367,4 +369,35 @@ TEST(Rect, NormalizeSnapsEdgesToIntegersWithNonNegativeExtents)
     }
     const ZQ::RectL plain{1, 2, 3, 4};
     EXPECT_EQ(plain.width, 3);
+}
+
+// Edges that no 64-bit integer holds stop at the end of the range, and NaN edges become 0.
+TEST(Rect, NormalizeSaturatesEdgesOutsideTheIntegerRangeAndZeroesNaN)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double top = static_cast<double>(std::numeric_limits<int64_t>::max());     // 2^63
+    const double bottom = static_cast<double>(std::numeric_limits<int64_t>::min());  // -2^63
+    const struct {
+        const char* what;
+        ZQ::RectD in;
+        ZQ::RectD out;
+    } cases[] = {
+        {"NaN origin", {kNaN, kNaN, 10.5, 10}, {0, 0, 10, 10}},
+        {"NaN extents", {1.5, 2.5, kNaN, kNaN}, {1, 2, 0, 0}},
+        {"infinite origin and extent of opposite signs", {kInf, 0, -kInf, 1}, {0, 0, 0, 1}},
+        {"huge origin", {1e300, -1e300, 1, 1}, {top, bottom, 0, 0}},
+        {"infinite extents", {0, 0, kInf, kInf}, {0, 0, top, top}},
+        {"infinite negative extents", {0, 0, -kInf, -kInf}, {bottom, bottom, -bottom, -bottom}},
+        {"infinite origin", {-kInf, kInf, 3, 3}, {bottom, top, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZQ::RectD rect = c.in;
+        rect.Normalize();
+        EXPECT_EQ(rect.x, c.out.x);
+        EXPECT_EQ(rect.y, c.out.y);
+        EXPECT_EQ(rect.width, c.out.width);
+        EXPECT_EQ(rect.height, c.out.height);
+    }
 }
