@@ -1,6 +1,7 @@
 // Capture: short messages, system-exclusive assembly over input buffers, and a device's reply reaching a client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -277,7 +278,7 @@ TEST_F(MidiCaptureTest, CloseTheMomentAReplyLandsWhileSysExStreamsInLetsTheDevic
     });
     // The rounds stop at the first failure; the feeder is stopped either way.
     const auto rounds = [&] {
-        for (int round = 0; round < 150; ++round) {
+        for (int round = 0; round < 400; ++round) {
             SCOPED_TRACE(round);
             const size_t before = mLog.Messages().size();
             if (round > 0) {
@@ -292,6 +293,15 @@ TEST_F(MidiCaptureTest, CloseTheMomentAReplyLandsWhileSysExStreamsInLetsTheDevic
     rounds();
     feeding.store(false);
     feeder.join();
+    // The deliveries still queued end before the marker's: none outlives the test.
+    const std::vector<uint8_t> marker = {0xF0, 0x7D, 0x55, 0xF7};
+    ASSERT_EQ(0u, mPort->Open());
+    ASSERT_EQ(Platform::Midi::MidiOk, mSystem->InStart(mPort->GetHandle()));
+    ASSERT_EQ(Platform::Midi::MidiOk, mHub->Feed(mInput, marker));
+    ASSERT_TRUE(ZQTest::WaitUntil([&] {
+        const auto seen = Bytes();
+        return std::find(seen.begin(), seen.end(), marker) != seen.end();
+    }));
 }
 
 TEST_F(MidiCaptureTest, OpenOfANameNoDeviceEndsWithFails)
