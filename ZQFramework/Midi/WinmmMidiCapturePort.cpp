@@ -150,15 +150,15 @@ void LWinmmMidiCapturePort::Close()
             for (InputBuffer& buffer : mInputBuffers)
                 if (const uint32_t r = buffer.Detach(); r != MidiOk && unprepared == MidiOk)
                     unprepared = r;
-            closed = unprepared == MidiOk ? mSystem->InClose(mHandle) : unprepared;
+            closed = unprepared == MidiStillPlaying ? unprepared : mSystem->InClose(mHandle);
             if (closed != MidiStillPlaying)
                 break;
             // The device layer still holds a buffer: take it back and try again.
             (void)mSystem->InReset(mHandle);
         }
-        if (closed != MidiOk)
+        if (closed != MidiOk || unprepared != MidiOk)
             gDebugLog.WriteFormatted(
-                "LWinmmMidiCapturePort: closing \"%s\" failed with %u (unprepare %u) after %d tries\n", mName,
+                "LWinmmMidiCapturePort: closing \"%s\" ended with %u (unprepare %u) within %d tries\n", mName,
                 closed, unprepared, kCloseTries);
         std::lock_guard<std::mutex> lock(mQueueLock);
         mHandle = MidiInHandle::Null;
