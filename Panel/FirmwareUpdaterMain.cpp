@@ -9,39 +9,18 @@
 #include <string>
 #include <thread>
 
+#include "Panel/Engine/CommandLine.h"
 #include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/UpdateProcessor.h"
 #include "Platform/Midi/MidiBackendFactory.h"
 #include "Platform/Midi/MidiSystem.h"
 #include "Platform/Timing.h"
+#include "ZQFramework/Utilities/Storage/PathBytes.h"
 
 namespace {
 
 constexpr const char* kStartupError =
     "The application encountered problems during startup and will now close.";
-
-// Value options keep their name outside the quotes, so the value is what gets quoted.
-std::string QuoteArgument(const std::string& argument)
-{
-    if (argument.find(' ') == std::string::npos)
-        return argument;
-    const size_t equals = argument.find('=');
-    if (!argument.empty() && argument[0] == '-' && equals != std::string::npos)
-        return argument.substr(0, equals + 1) + "\"" + argument.substr(equals + 1) + "\"";
-    return "\"" + argument + "\"";
-}
-
-// The program's path first, as the platform's command line has it, then every argument.
-std::string BuildCommandLine(int argc, char** argv)
-{
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0)
-            line += ' ';
-        line += QuoteArgument(argv[i]);
-    }
-    return line;
-}
 
 std::string ProgramFolder(const char* argv0)
 {
@@ -84,8 +63,8 @@ int main(int argc, char** argv)
         Platform::Midi::MidiSystem::Install(system);
         AwaitBridgedDevice(*system, midiTiming);
         const UpdateProcessorRCPtr processor(
-            new LUpdateProcessor(ZQ::WString(ProgramFolder(argv[0]).c_str()), engineTiming));
-        const ZQRESULT result = processor->Initialize(ZQ::WString(BuildCommandLine(argc, argv).c_str()));
+            new LUpdateProcessor(ZQ::PathBytes::Decode(ProgramFolder(argv[0])), engineTiming));
+        const ZQRESULT result = processor->Initialize(CommandLine::Build(argc, argv));
         if (result == LUpdateProcessor::kEndWithoutWindow)
             return gExitCode;
         if (result < 0) {

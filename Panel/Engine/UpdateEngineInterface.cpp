@@ -343,8 +343,10 @@ ZQRESULT LUpdateEngineInterface::StartFirmwareUpdate()
     SetUpdateState(Running);
     const ZQ::RCPtr<ZQ::LThreadWorker> worker(new LWorkerLink(static_cast<ZQ::LThreadWorker*>(this)));
     const ZQ::RCPtr<ZQ::LRefCountedObject> task(ThreadWorkerTaskHolder::Create(FirmwareUpdateTask));
+    mTaskRunning.store(true);
     const ZQRESULT result = mWorker.Trigger(worker, task, mCompletionEventRCPtr, ZQ::Thread::PRIORITY_NORMAL);
     if (result < 0) {
+        mTaskRunning.store(false);
         // Nothing runs: the device is still in its bootloader.
         SetUpdateState(previousUpdateState);
         SetDeviceState(DeviceInUpdateMode, false);
@@ -369,6 +371,8 @@ uint32_t LUpdateEngineInterface::DoWork(ZQ::RCPtr<ZQ::LRefCountedObject>& parame
         return static_cast<uint32_t>(EnterUpdateMode());
     case FirmwareUpdateTask: {
         const ZQRESULT result = PerformFirmwareUpdate();
+        // Not busy any more before the completion is posted, so its handler may refresh the device.
+        mTaskRunning.store(false);
         NotifyFirmwareUpdateCompleted(result >= 0);
         return static_cast<uint32_t>(result);
     }

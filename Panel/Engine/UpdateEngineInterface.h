@@ -153,7 +153,9 @@ public:
 
     // For inspection.
     bool IsAbortRequested() const { return mAbortFlag.load(); }
-    bool IsWorkerBusy() const { return mWorker.IsBusy(); }
+    // Busy from the update's start until its task ends, which is before its completion is posted:
+    // a completion handler may refresh the device at once.
+    bool IsWorkerBusy() const { return mTaskRunning.load(); }
     const EngineTiming& GetTiming() const { return mTiming; }
 
 protected:
@@ -188,6 +190,7 @@ private:
     std::atomic<int32_t> mCurrentDeviceIndex{-1};
     std::atomic<UpdateState> mUpdateState{Idle};
     std::atomic<bool> mAbortFlag{false};
+    std::atomic<bool> mTaskRunning{false};
     bool mAsynchronous = false;
     std::atomic<FirmwareFileState> mFirmwareFileState{NoFileDefined};
     // The update task reads the path and version on the worker thread.

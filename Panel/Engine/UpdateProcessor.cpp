@@ -1,6 +1,8 @@
 // LUpdateProcessor: option matching, the image path, the device definition, discovery and the unattended modes.
 #include "Panel/Engine/UpdateProcessor.h"
 
+#include <string>
+
 #include "ZQFramework/ObjectBase/Exception.h"
 #include "ZQFramework/System/DebugLog.h"
 #include "ZQFramework/Utilities/Storage/Array.h"
@@ -90,8 +92,17 @@ bool LUpdateProcessor::FindOption(const ZQ::WString& commandLine, const ZQ::WStr
         if (end < length && line[end] == u' ')
             continue;
         if (end < length && line[end] == u'"') {
-            const int32_t close = FindCharacter(commandLine, u'"', end + 1);
-            value = close < 0 ? commandLine.Mid(end + 1) : commandLine.Mid(end + 1, close - end - 1);
+            // Inside the quotes '""' stands for one '"' (see CommandLine); an unclosed quote runs to the end.
+            std::u16string text;
+            for (int32_t k = end + 1; k < length; ++k) {
+                if (line[k] == u'"') {
+                    if (k + 1 >= length || line[k + 1] != u'"')
+                        break;
+                    ++k;
+                }
+                text += line[k];
+            }
+            value = ZQ::WString(text.c_str());
         } else {
             const int32_t space = FindCharacter(commandLine, u' ', end);
             value = space < 0 ? commandLine.Mid(end) : commandLine.Mid(end, space - end);
@@ -199,6 +210,7 @@ ZQRESULT LUpdateProcessor::Initialize(const ZQ::WString& commandLine)
 
     const bool silent = HasOption(kSilent);
     const bool automatic = HasOption(kStartUpdateAutomatically);
+    bool updateStarted = false;
     if (needed || mAlwaysUpdate) {
         if (!silent && !automatic)
             return S_OK;
@@ -212,13 +224,16 @@ ZQRESULT LUpdateProcessor::Initialize(const ZQ::WString& commandLine)
         }
         if (inUpdateMode) {
             const ZQRESULT started = mEngineRCPtr->StartFirmwareUpdate();
+            updateStarted = started >= 0;
             if (started < 0)
                 ZQ::gDebugLog.WriteNarrow("LUpdateProcessor: the firmware update did not start: " +
                                           ZQ::FailedResultException::ResultToString(started) + "\n");
         }
     }
 
-    if (!silent)
+    // Until the main window exists, an automatic start waits for its update like a silent run: ending
+    // the program would stop the transfer and leave the device in its bootloader.
+    if (!silent && !(automatic && updateStarted))
         return S_OK;
     WaitForSilentUpdate();
     return kEndWithoutWindow;

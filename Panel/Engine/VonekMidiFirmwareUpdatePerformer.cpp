@@ -1,7 +1,10 @@
 // LVonekMidiFirmwareUpdatePerformer: the bootloader conversation (C2 to C1), counted failures, progress and reply capture.
 #include "Panel/Engine/VonekMidiFirmwareUpdatePerformer.h"
 
+#include <sys/prctl.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "Panel/Engine/BootloaderMessages.h"
 #include "Panel/Engine/Crc32.h"
@@ -31,6 +34,29 @@ bool HasUInt32Value(const LProtoBootloaderMidiMessagePayloadData& reply, uint32_
 {
     return reply.GetValue().GetType() == ZQ::Variant::kUInt32 && reply.GetValue().GetUInt32() == expected;
 }
+
+// While the transfer paces, its thread's timers fire with 1 ns of slack instead of the default 50 us,
+// so each pause overshoots less (a pause is never shorter: slack only ever delays a wake-up). The
+// thread's own slack comes back when the transfer ends.
+class TightTimerSlack {
+public:
+    TightTimerSlack() : mPrevious(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0))
+    {
+        if (mPrevious < 0 || ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) != 0)
+            ZQ::gDebugLog.WriteFormatted(
+                "LVonekMidiFirmwareUpdatePerformer: the timer slack stays as it is (errno %d)\n", errno);
+    }
+    ~TightTimerSlack()
+    {
+        if (mPrevious > 0)
+            (void)::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(mPrevious), 0, 0, 0);
+    }
+    TightTimerSlack(const TightTimerSlack&) = delete;
+    TightTimerSlack& operator=(const TightTimerSlack&) = delete;
+
+private:
+    int mPrevious;
+};
 
 }  // namespace
 
@@ -511,6 +537,7 @@ ZQRESULT LVonekMidiFirmwareUpdatePerformer::Transfer(const ZQ::WString& captureP
     }
     if (FAILED(OpenPorts(capturePortName, renderPortName)))
         return E_FAIL;
+    const TightTimerSlack slack;
 
     const ZQ::Array<VonekFileRegion>& regions = mImage.GetRegions();
     mTotalBytes = 0;

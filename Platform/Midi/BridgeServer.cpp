@@ -11,7 +11,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -21,17 +23,75 @@ namespace Platform::Midi {
 
 namespace {
 
-// One connected client: its socket, its ports and its reader thread.
+// One connected client: its socket, its ports, its reader thread and its writer thread. Frames to the
+// client wait in a bounded queue that only the writer drains, so a client that stops reading stalls
+// nobody else (least of all the hub's one delivery thread); once the queue is full the client is
+// dropped and that is reported.
 struct Connection {
-    std::mutex writeMutex;  // frames from the hub thread and the reader never interleave
+    static constexpr size_t kMaxQueuedFrames = 1024;
+
+    std::mutex writeMutex;  // guards fd, the queue and the flags
+    std::condition_variable wake;
+    std::deque<BridgeFrame> outgoing;
+    bool stopping = false;
+    bool overflowed = false;
     int fd = -1;
     std::map<uint32_t, DeviceId> ports;  // touched by the reader thread only
     std::thread reader;
+    std::thread writer;
 
-    bool Send(const BridgeFrame& frame)
+    // False once the client is gone or was dropped for falling behind.
+    bool Send(BridgeFrame frame)
     {
         std::lock_guard lock(writeMutex);
-        return fd >= 0 && frame.Write(fd);
+        if (fd < 0 || stopping || overflowed)
+            return false;
+        if (outgoing.size() >= kMaxQueuedFrames) {
+            overflowed = true;
+            Diagnostics::ReportProblemFormatted(
+                "midi bridge: a client read none of its last %zu frames; dropping it", kMaxQueuedFrames);
+            // Wakes the reader (which removes the client's ports) and a writer stuck in a write.
+            ::shutdown(fd, SHUT_RDWR);
+            wake.notify_all();
+            return false;
+        }
+        outgoing.push_back(std::move(frame));
+        wake.notify_all();
+        return true;
+    }
+
+    void Write()
+    {
+        std::unique_lock lock(writeMutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || overflowed || !outgoing.empty(); });
+            if (stopping || overflowed)
+                return;
+            const BridgeFrame frame = std::move(outgoing.front());
+            outgoing.pop_front();
+            const int target = fd;
+            lock.unlock();
+            const bool written = frame.Write(target);
+            lock.lock();
+            if (!written) {
+                // The peer went: the reader sees the same and ends the connection.
+                ::shutdown(fd, SHUT_RDWR);
+                return;
+            }
+        }
+    }
+
+    // Called by the reader as it ends; the socket stays open until the writer is gone.
+    void StopWriter()
+    {
+        {
+            std::lock_guard lock(writeMutex);
+            stopping = true;
+            ::shutdown(fd, SHUT_RDWR);
+            wake.notify_all();
+        }
+        if (writer.joinable())
+            writer.join();
     }
 };
 
@@ -129,6 +189,7 @@ public:
             auto connection = std::make_shared<Connection>();
             connection->fd = fd;
             std::lock_guard lock(mMutex);
+            connection->writer = std::thread([connection] { connection->Write(); });
             connection->reader = std::thread([this, connection] { Serve(connection); });
             mConnections.push_back(connection);
         }
@@ -156,6 +217,7 @@ public:
             mHub.Remove(device);
         }
         c->ports.clear();
+        c->StopWriter();
         std::lock_guard lock(c->writeMutex);
         ::close(c->fd);
         c->fd = -1;

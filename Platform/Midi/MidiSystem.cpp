@@ -49,6 +49,9 @@ public:
         InputAssembler assembler;
         // Output only: long messages handed to the backend, by token.
         std::map<uint64_t, MidiHeader*> pending;
+        // Held from the change under the layer's lock until its callbacks are posted, so posts keep
+        // the order of the changes even when made after that lock is let go.
+        std::mutex postOrder;
     };
 
     Impl(std::shared_ptr<MidiBackend> backend, const Timing& timing)
@@ -84,6 +87,13 @@ public:
     // Posts the assembler's events to the port's callback thread; the last sequence number.
     static uint64_t Dispatch(Port& port, const std::vector<InputAssembler::Event>& events)
     {
+        std::lock_guard order(port.postOrder);
+        return PostEvents(port, events);
+    }
+
+    // Dispatch for a caller that holds the port's post order.
+    static uint64_t PostEvents(Port& port, const std::vector<InputAssembler::Event>& events)
+    {
         uint64_t last = 0;
         for (const auto& e : events) {
             switch (e.kind) {
@@ -104,6 +114,7 @@ public:
     static void ReturnOutput(Port& port, MidiHeader* header, uint64_t& last)
     {
         header->flags = (header->flags & ~MidiHeaderInQueue) | MidiHeaderDone;
+        std::lock_guard order(port.postOrder);
         last = port.queue->Post(MidiOutDone, reinterpret_cast<uintptr_t>(header), 0);
     }
 
@@ -119,33 +130,54 @@ public:
         return MidiError;
     }
 
+    // The callbacks are posted after the layer's lock is let go, so a sender waiting for that lock (to
+    // unprepare, say) is not held up by them; each port's post order keeps them in sequence.
     void OnInput(DeviceId device, const uint8_t* bytes, size_t count) override
     {
-        std::lock_guard lock(mMutex);
-        const uint32_t now = TimeGetTime();
-        std::vector<InputAssembler::Event> events;
-        for (auto& [handle, port] : mPorts) {
-            if (port->direction != Direction::Input || port->device != device || port->stale ||
-                !port->started) {
-                continue;
+        std::vector<std::pair<std::shared_ptr<Port>, std::vector<InputAssembler::Event>>> batches;
+        std::vector<std::unique_lock<std::mutex>> orders;  // let go before the ports above
+        {
+            std::lock_guard lock(mMutex);
+            const uint32_t now = TimeGetTime();
+            for (auto& [handle, port] : mPorts) {
+                if (port->direction != Direction::Input || port->device != device || port->stale ||
+                    !port->started) {
+                    continue;
+                }
+                std::vector<InputAssembler::Event> events;
+                port->assembler.Feed(bytes, count, now - port->startTime, events);
+                if (!events.empty()) {
+                    orders.emplace_back(port->postOrder);
+                    batches.emplace_back(port, std::move(events));
+                }
             }
-            events.clear();
-            port->assembler.Feed(bytes, count, now - port->startTime, events);
-            Dispatch(*port, events);
+        }
+        for (auto& [port, events] : batches) {
+            PostEvents(*port, events);
         }
     }
 
     void OnOutputDone(uint64_t token) override
     {
-        std::lock_guard lock(mMutex);
-        for (auto& [handle, port] : mPorts) {
-            auto it = port->pending.find(token);
-            if (it != port->pending.end()) {
-                uint64_t last = 0;
-                ReturnOutput(*port, it->second, last);
-                port->pending.erase(it);
-                return;
+        std::shared_ptr<Port> port;
+        MidiHeader* header = nullptr;
+        std::unique_lock<std::mutex> order;  // let go before the port
+        {
+            std::lock_guard lock(mMutex);
+            for (auto& [handle, candidate] : mPorts) {
+                auto it = candidate->pending.find(token);
+                if (it != candidate->pending.end()) {
+                    port = candidate;
+                    header = it->second;
+                    header->flags = (header->flags & ~MidiHeaderInQueue) | MidiHeaderDone;
+                    candidate->pending.erase(it);
+                    order = std::unique_lock<std::mutex>(candidate->postOrder);
+                    break;
+                }
             }
+        }
+        if (port) {
+            port->queue->Post(MidiOutDone, reinterpret_cast<uintptr_t>(header), 0);
         }
     }
 
@@ -256,6 +288,7 @@ public:
                 return MidiStillPlaying;
             }
             mPorts.erase(handle);
+            std::lock_guard order(port->postOrder);
             port->queue->Post(direction == Direction::Input ? MidiInClosed : MidiOutClosed, 0, 0);
         }
         mBackend->Close(direction, port->device);

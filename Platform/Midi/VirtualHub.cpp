@@ -123,10 +123,16 @@ public:
                 mChanged.notify_all();
             }
         }
+        // Without a configured delay the send is done once the bytes are on their way, as on a wire:
+        // the done report does not wait for the receiving device to handle them.
+        const bool doneAtOnce = token && !faults.neverDone && faults.doneDelay.count() <= 0;
+        if (doneAtOnce) {
+            Notify([t = *token](MidiBackendListener& l) { l.OnOutputDone(t); });
+        }
         if (receiver) {
             receiver(id, message);
         }
-        if (token && !faults.neverDone) {
+        if (token && !faults.neverDone && !doneAtOnce) {
             std::lock_guard lock(mMutex);
             Schedule(Clock::now() + faults.doneDelay, [this, id, t = *token] {
                 {

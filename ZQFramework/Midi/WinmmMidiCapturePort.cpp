@@ -1,9 +1,12 @@
-// The input port: opening with three queued buffers, the input callback and system-exclusive assembly.
+// The input port: opening with its queued buffers, the input callback and system-exclusive assembly.
 #include "ZQFramework/Midi/WinmmMidiCapturePort.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "ZQFramework/Midi/WinmmMidiComm.h"
+#include "ZQFramework/System/DebugLog.h"
 
 namespace ZQ {
 
@@ -49,12 +52,15 @@ uint32_t LWinmmMidiCapturePort::InputBuffer::Queue()
     return mSystem->InAddBuffer(mDevice, &mHeader);
 }
 
-void LWinmmMidiCapturePort::InputBuffer::Detach()
+uint32_t LWinmmMidiCapturePort::InputBuffer::Detach()
 {
     if (mDevice == MidiInHandle::Null)
-        return;
-    (void)mSystem->InUnprepareHeader(mDevice, &mHeader);
+        return MidiOk;
+    const MidiResult result = mSystem->InUnprepareHeader(mDevice, &mHeader);
+    if (result == MidiStillPlaying)
+        return result;
     mDevice = MidiInHandle::Null;
+    return result;
 }
 
 // ---- LWinmmMidiCapturePort -------------------------------------------------------
@@ -107,7 +113,10 @@ uint32_t LWinmmMidiCapturePort::Open()
         Close();
         return r;
     }
-    mClosing.store(false);
+    {
+        std::lock_guard<std::mutex> lock(mQueueLock);
+        mClosing = false;
+    }
     if (mHandle == MidiInHandle::Null) {
         Close();
         return 1;
@@ -126,13 +135,32 @@ uint32_t LWinmmMidiCapturePort::Open()
 void LWinmmMidiCapturePort::Close()
 {
     if (mHandle != MidiInHandle::Null) {
-        // Buffers the reset returns are not queued again.
-        mClosing.store(true);
+        // Buffers the reset returns are not queued again: a callback re-queues only under the lock
+        // and only while closing is not set, so none is queued after the reset below.
+        {
+            std::lock_guard<std::mutex> lock(mQueueLock);
+            mClosing = true;
+        }
         (void)mSystem->InStop(mHandle);
         (void)mSystem->InReset(mHandle);
-        for (InputBuffer& buffer : mInputBuffers)
-            buffer.Detach();
-        (void)mSystem->InClose(mHandle);
+        uint32_t unprepared = MidiOk;
+        uint32_t closed = MidiOk;
+        for (int32_t attempt = 0; attempt < kCloseTries; ++attempt) {
+            unprepared = MidiOk;
+            for (InputBuffer& buffer : mInputBuffers)
+                if (const uint32_t r = buffer.Detach(); r != MidiOk && unprepared == MidiOk)
+                    unprepared = r;
+            closed = unprepared == MidiStillPlaying ? unprepared : mSystem->InClose(mHandle);
+            if (closed != MidiStillPlaying)
+                break;
+            // The device layer still holds a buffer: take it back and try again.
+            (void)mSystem->InReset(mHandle);
+        }
+        if (closed != MidiOk || unprepared != MidiOk)
+            gDebugLog.WriteFormatted(
+                "LWinmmMidiCapturePort: closing \"%s\" ended with %u (unprepare %u) within %d tries\n", mName,
+                closed, unprepared, kCloseTries);
+        std::lock_guard<std::mutex> lock(mQueueLock);
         mHandle = MidiInHandle::Null;
     }
     // A message cut by the close is never completed by a later open.
@@ -223,22 +251,30 @@ void LWinmmMidiCapturePort::MidiInCallback(MidiInHandle, uint32_t message, uintp
         auto* header = reinterpret_cast<MidiHeader*>(param1);
         if (header == nullptr)
             return;
+        // The bytes are copied out and the buffer queued again before anything is handed on, so a
+        // reply right behind a burst finds a buffer.
+        const uint32_t recorded = std::min(header->bytesRecorded, header->bufferLength);
+        const bool full = recorded >= header->bufferLength;
+        std::array<uint8_t, kBufferSize> bytes{};
+        std::copy_n(header->data, std::min<uint32_t>(recorded, kBufferSize), bytes.begin());
+        {
+            std::lock_guard<std::mutex> lock(port->mQueueLock);
+            if (!port->mClosing && port->mHandle != MidiInHandle::Null) {
+                for (InputBuffer& buffer : port->mInputBuffers) {
+                    if (buffer.Owns(header)) {
+                        (void)buffer.Queue();
+                        break;
+                    }
+                }
+            }
+        }
         if (message == MidiInLongData) {
-            const uint32_t recorded = header->bytesRecorded;
-            const bool complete = recorded > 0 && header->data[recorded - 1] == kSysExEnd;
-            const bool full = recorded >= header->bufferLength;
-            port->AddSysExData(header->data, static_cast<int32_t>(recorded), complete, full);
+            const uint32_t count = std::min<uint32_t>(recorded, kBufferSize);
+            const bool complete = count > 0 && bytes[count - 1] == kSysExEnd;
+            port->AddSysExData(bytes.data(), static_cast<int32_t>(count), complete, full);
         } else {
             // The driver reports the message broken: what was put together of it is no message.
             port->DropPending();
-        }
-        if (port->mClosing.load() || port->mHandle == MidiInHandle::Null)
-            return;
-        for (InputBuffer& buffer : port->mInputBuffers) {
-            if (buffer.Owns(header)) {
-                (void)buffer.Queue();
-                break;
-            }
         }
         return;
     }

@@ -19,7 +19,11 @@ class LWinmmMidiComm;
 
 class LWinmmMidiCapturePort final : public virtual LRefCountedObject {
 public:
-    static constexpr uint32_t kBufferCount = 3;
+    // Sixteen buffers, each queued again before its bytes are handed on: a burst of messages followed
+    // at once by a reply, or one message of up to 4 KiB, finds a buffer for every byte.
+    static constexpr uint32_t kBufferCount = 16;
+    // A close whose buffers the device layer still holds resets and tries again this often.
+    static constexpr int32_t kCloseTries = 5;
     static constexpr uint32_t kBufferSize = 256;
     // A system-exclusive message growing past this is dropped whole.
     static constexpr uint32_t kMaxSysExSize = 64 * 1024;
@@ -36,7 +40,9 @@ public:
                     Platform::Midi::MidiInHandle handle);
         // 1 when not attached, else the first failing result of prepare and add, or 0.
         uint32_t Queue();
-        void Detach();
+        // The unprepare's result (MidiStillPlaying while the device layer holds the buffer); detached
+        // only on success or when the handle is gone.
+        uint32_t Detach();
         bool Owns(const Platform::Midi::MidiHeader* header) const { return header == &mHeader; }
 
     private:
@@ -86,7 +92,9 @@ private:
     RCPtr<LWinmmMidiComm> mOwner;
     std::shared_ptr<Platform::Midi::MidiSystem> mSystem;
     std::array<InputBuffer, kBufferCount> mInputBuffers;
-    std::atomic<bool> mClosing{false};
+    // Close and the callback agree under this lock: once closing is set no buffer is queued again.
+    std::mutex mQueueLock;
+    bool mClosing = false;
     // Touched by the callback thread, and by open and close once no callback runs.
     std::mutex mPendingLock;
     RCPtr<LMidiCaptureNotificationData> mPendingMessage;

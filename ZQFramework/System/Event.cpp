@@ -133,6 +133,9 @@ uint32_t WaitForAnyCore(EventCore* const* cores, size_t count, uint32_t timeoutM
             if (cores[i]->TryConsume())
                 return WAIT_OBJECT_0 + static_cast<uint32_t>(i);
         }
+        // A poll checks and returns: a timed wait even on a passed deadline sleeps in the kernel.
+        if (timeoutMs == 0)
+            return WAIT_TIMEOUT;
         // A Set after the scan above has moved the generation on, so it is never missed.
         std::unique_lock<std::mutex> guard(group.lock);
         auto moved = [&] { return group.generation != seen; };
@@ -148,6 +151,8 @@ uint32_t WaitSingleCore(EventCore* core, uint32_t timeoutMs)
     WaiterCount counting(&core, 1);
     std::unique_lock<std::mutex> guard(core->lock);
     auto signalled = [core] { return core->signalled; };
+    if (timeoutMs == 0)
+        return core->TryConsumeLocked() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
     if (timeoutMs == INFINITE)
         core->changed.wait(guard, signalled);
     else if (!core->changed.wait_until(guard, DeadlineAfter(timeoutMs), signalled))

@@ -1,4 +1,11 @@
 // FirmwareUpdater end to end: the real program, orbel-sim on the bridge and an image, with real timing.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,6 +126,52 @@ TEST_F(ProgramEndToEndTest, DeviceVanishingMidTransferLeavesItInItsBootloader)
     EXPECT_EQ(transcript.find("received type=s code=C1"), std::string::npos);
     ASSERT_TRUE(WaitForState("mode", "bootloader"));
     EXPECT_EQ(State()["version"], "1.4.9.9");
+}
+
+// A FIFO never opens as an image (its open would wait for a writer for ever): a file error, nothing sent.
+TEST_F(ProgramEndToEndTest, FifoAsTheImageEndsPromptlyWithAFileErrorAndNothingSent)
+{
+    const fs::path fifo = mFolder / "image.vbin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    StartSimulator({"--mode", "bootloader"});
+    EXPECT_EQ(RunUpdater({"-SILENT", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + fifo.string()}), 0) << mLastErrors;
+    EXPECT_NE(mLastErrors.find("error 3"), std::string::npos) << mLastErrors;
+    EXPECT_EQ(ReadFile(TranscriptFile()).find("code="), std::string::npos);
+    EXPECT_EQ(State()["mode"], "bootloader");
+}
+
+TEST_F(ProgramEndToEndTest, RefusedImageLogsItsFaultAndErrorThree)
+{
+    const fs::path image = mFolder / "bad.vbin";
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << "this is no firmware image at all";
+    StartSimulator({"--mode", "bootloader"});
+    EXPECT_EQ(RunUpdater({"-SILENT", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + image.string()}), 0) << mLastErrors;
+    EXPECT_NE(mLastErrors.find("\" (32 bytes) was refused: "), std::string::npos) << mLastErrors;
+    EXPECT_NE(mLastErrors.find("error 3"), std::string::npos) << mLastErrors;
+    EXPECT_EQ(ReadFile(TranscriptFile()).find("code="), std::string::npos);
+}
+
+TEST_F(ProgramEndToEndTest, ImageNameThatIsNoUtf8UpdatesTheDevice)
+{
+    const fs::path image = WriteImage(mFolder / "caf\xE9 \xFF.vbin", "LATIN-ONE-NAMED-IMAGE");
+    ASSERT_TRUE(fs::exists(image));
+    StartSimulator({"--mode", "bootloader"});
+    EXPECT_EQ(RunUpdater({"-SILENT", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + image.string()}), 0) << mLastErrors;
+    ASSERT_TRUE(WaitForState("mode", "firmware")) << mLastErrors;
+    EXPECT_EQ(State()["version"], "1.5.0.2");
+}
+
+// Until the window exists, the automatic start waits for its update instead of ending mid-transfer.
+TEST_F(ProgramEndToEndTest, StartUpdateAutomaticallyCompletesTheUpdate)
+{
+    const fs::path image = WriteImage(mFolder / "image.vbin");
+    StartSimulator({"--mode", "bootloader"});
+    EXPECT_EQ(RunUpdater({"-START_UPDATE_AUTOMATICALLY", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + image.string()}),
+              0)
+        << mLastErrors;
+    ASSERT_TRUE(WaitForState("mode", "firmware")) << mLastErrors << ReadFile(TranscriptFile());
+    EXPECT_EQ(State()["version"], "1.5.0.2");
+    EXPECT_EQ(State()["verified-regions"], "0,1");
 }
 
 }  // namespace

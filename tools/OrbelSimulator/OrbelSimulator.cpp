@@ -1,5 +1,6 @@
 // The simulated ORBEL: its firmware ('p', 'r'), its bootloader (C0-C8), flash, transcript and faults.
 #include "tools/OrbelSimulator/OrbelSimulator.h"
+#include "tools/OrbelSimulator/SimulatedFlash.h"
 
 #include <condition_variable>
 #include <functional>
@@ -610,8 +611,7 @@ public:
             Note("packet data dropped");
         } else {
             std::lock_guard<std::mutex> lock(mStateLock);
-            for (size_t k = 0; k < data.size(); ++k)
-                mFlash[address + static_cast<uint32_t>(k)] = data[k];
+            mFlash.Write(address, data);
             const uint32_t region = mSelected.value_or(0);
             mRegionCrc[region] = Crc32(data, mRegionCrc[region]);
         }
@@ -675,7 +675,7 @@ public:
     std::map<uint32_t, std::vector<uint8_t>> mHeaders;
     std::map<uint32_t, uint32_t> mRegionCrc;
     std::map<uint32_t, bool> mVerified;
-    std::map<uint32_t, uint8_t> mFlash;
+    SimulatedFlash mFlash;
 
     // Serialises port changes (the device's thread and the test's thread both make them).
     std::mutex mPortLock;
@@ -765,19 +765,13 @@ SimulatorTranscript& OrbelSimulator::GetTranscript()
 std::map<uint32_t, uint8_t> OrbelSimulator::GetFlash() const
 {
     std::lock_guard<std::mutex> lock(mImpl->mStateLock);
-    return mImpl->mFlash;
+    return mImpl->mFlash.WrittenBytes();
 }
 
 std::vector<uint8_t> OrbelSimulator::ReadFlash(uint32_t address, uint32_t length) const
 {
     std::lock_guard<std::mutex> lock(mImpl->mStateLock);
-    std::vector<uint8_t> bytes(length, 0xFF);
-    for (uint32_t k = 0; k < length; ++k) {
-        const auto it = mImpl->mFlash.find(address + k);
-        if (it != mImpl->mFlash.end())
-            bytes[k] = it->second;
-    }
-    return bytes;
+    return mImpl->mFlash.Read(address, length);
 }
 
 std::array<uint8_t, 4> OrbelSimulator::GetVersion() const

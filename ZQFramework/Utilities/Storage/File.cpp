@@ -12,14 +12,16 @@
 #include <string>
 
 #include "ZQFramework/ObjectBase/Exception.h"
+#include "ZQFramework/Utilities/Storage/PathBytes.h"
 
 namespace ZQ {
 
 namespace {
 
+// A path's bytes as they came in, lone surrogates from undecodable bytes included.
 std::string Utf8(const WString& text)
 {
-    return std::string(text.ToUtf8().GetString());
+    return PathBytes::Encode(text);
 }
 
 bool IsSeparator(char16_t c)
@@ -80,15 +82,20 @@ ZQRESULT File::Open(const WString& folder, const WString& name, uint32_t mode)
         if (mode & kModeExclusive)
             flags |= O_EXCL;
     }
+    // Only a regular file is a file of bytes: a FIFO or a device would block the open or the reads
+    // for ever. The type is checked before the open, and again on what was opened, without blocking.
+    const std::string narrow = Utf8(mPath);
+    struct stat status {};
+    if (StatPath(narrow, status) && !S_ISREG(status.st_mode))
+        return E_FAIL;
     int descriptor = -1;
     do {
-        descriptor = ::open(Utf8(mPath).c_str(), flags, 0666);
+        descriptor = ::open(narrow.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
         return E_FAIL;
-    // A folder opens on POSIX but is no file of bytes.
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(descriptor);
         return E_FAIL;
     }

@@ -141,9 +141,19 @@ public:
         return mTaskResult;
     }
 
+    // As a completion handler would: refreshes the device the moment the completion is posted.
+    void NotifyFirmwareUpdateCompleted(bool success) override
+    {
+        if (mRefreshOnCompletion)
+            mRefreshAtCompletion.store(RefreshCurrentDevice());
+        LUpdateEngine::NotifyFirmwareUpdateCompleted(success);
+    }
+
     ZQ::Event mTaskStarted{false};
     ZQ::Event mReleaseTask{false};
     ZQRESULT mTaskResult = S_OK;
+    bool mRefreshOnCompletion = false;
+    std::atomic<ZQRESULT> mRefreshAtCompletion{S_FALSE};
 };
 
 using TestEngineRCPtr = ZQ::RCPtr<LTestEngine>;

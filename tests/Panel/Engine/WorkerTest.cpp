@@ -55,6 +55,17 @@ TEST_F(UpdateEngineWorkerTest, RefreshIsRefusedWhileTheUpdateTaskRuns)
     EXPECT_EQ(std::make_pair(seen[2].newState, seen[2].oldState), std::make_pair(8, 9));
 }
 
+TEST_F(UpdateEngineWorkerTest, RefreshFromTheCompletionHandlerSucceeds)
+{
+    FindDeviceInUpdateMode();
+    mEngine->mRefreshOnCompletion = true;
+    mEngine->mReleaseTask.Set();
+    ASSERT_EQ(mEngine->StartFirmwareUpdate(), S_OK);
+    ASSERT_EQ(mEngine->WaitForUpdateCompletion(ZQTest::WAIT_LIMIT_MS), S_OK);
+    EXPECT_EQ(mEngine->mRefreshAtCompletion.load(), S_OK);
+    EXPECT_EQ(mEngine->GetDeviceState(), Engine::DeviceInUpdateMode);
+}
+
 TEST_F(UpdateEngineWorkerTest, FailedTaskReportsCompletionWithoutSuccess)
 {
     FindDeviceInUpdateMode();

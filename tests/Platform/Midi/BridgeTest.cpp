@@ -1,4 +1,5 @@
 // The cross-process bridge: a device process adds ports, exchanges SysEx and vanishes.
+#include "Platform/Diagnostics/Diagnostics.h"
 #include "Platform/Midi/BridgeClient.h"
 #include "Platform/Midi/BridgeFrame.h"
 #include "Platform/Midi/MidiSystem.h"
@@ -15,7 +16,10 @@
 #include <unistd.h>
 #include <array>
 #include <csignal>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace Platform::Midi;
 using ZQTest::MidiCallbackRecorder;
@@ -152,4 +156,65 @@ TEST_F(MidiBridge, MalformedFrameDropsTheClientAndItsPorts)
     BridgeFrame after;
     EXPECT_FALSE(BridgeFrame::Read(fd, after));  // the host hung up
     ::close(fd);
+}
+
+// A device process that stops reading fills its own queue and is dropped (and reported); the hub's
+// delivery thread never waits for it, so another device goes on receiving.
+TEST_F(MidiBridge, DeviceThatStopsReadingDoesNotStallAnotherDevice)
+{
+    std::mutex problemsLock;
+    std::vector<std::string> problems;
+    const auto previous = Platform::Diagnostics::SetProblemSink([&](std::string_view text) {
+        std::lock_guard lock(problemsLock);
+        problems.emplace_back(text);
+    });
+    const std::string path = SocketPath("stall");
+    ASSERT_EQ(hub->ServeBridge(path), MidiOk);
+
+    // The stalled device: a raw client that adds an output port and then reads nothing more.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(BridgeFrame(BridgeFrame::Hello).PutU32(BridgeFrame::kVersion).Write(fd));
+    BridgeFrame reply;
+    ASSERT_TRUE(BridgeFrame::Read(fd, reply));
+    ASSERT_TRUE(
+        BridgeFrame(BridgeFrame::AddPort).PutU32(1).PutU8(1).PutU8(0).PutText("Stalled Out").Write(fd));
+    ASSERT_TRUE(BridgeFrame::Read(fd, reply));
+    ASSERT_TRUE(hub->WaitForDevice(Direction::Output, "Stalled Out", 2s));
+
+    BridgeClient live(timing);
+    ASSERT_EQ(live.Connect(path), MidiOk);
+    const auto livePort = live.AddPort(Direction::Output, "Live Out", false);
+    ASSERT_TRUE(livePort.has_value());
+
+    MidiOutHandle stalled{}, other{};
+    ASSERT_EQ(midi->OutOpen(&stalled, 0, nullptr, 0, MidiCallbackNull), MidiOk);
+    ASSERT_EQ(midi->OutOpen(&other, 1, nullptr, 0, MidiCallbackNull), MidiOk);
+    MidiOutCaps caps;
+    ASSERT_EQ(midi->OutGetDevCaps(stalled, caps), MidiOk);
+    ASSERT_EQ(std::u16string(caps.productName), u"Stalled Out");
+
+    // Far more than the socket holds and the queue allows.
+    for (int i = 0; i < 4000; ++i)
+        (void)midi->OutShortMsg(stalled, 0x7F3C90);
+    ASSERT_EQ(midi->OutShortMsg(other, 0x7F4090), MidiOk);
+    uint32_t from = 0;
+    std::vector<uint8_t> message;
+    ASSERT_TRUE(live.NextMessage(from, message, 5s));
+    EXPECT_EQ(message, (std::vector<uint8_t>{0x90, 0x40, 0x7F}));
+
+    EXPECT_TRUE(hub->WaitForNoDevice(Direction::Output, "Stalled Out", 5s));
+    {
+        std::lock_guard lock(problemsLock);
+        ASSERT_FALSE(problems.empty());
+        EXPECT_NE(problems.front().find("dropping it"), std::string::npos) << problems.front();
+    }
+    (void)midi->OutClose(stalled);
+    (void)midi->OutClose(other);
+    ::close(fd);
+    (void)Platform::Diagnostics::SetProblemSink(previous);
 }

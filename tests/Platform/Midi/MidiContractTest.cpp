@@ -7,6 +7,7 @@
 
 #include "MidiCallbackRecorder.h"
 #include "MidiContractFixture.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -293,4 +294,29 @@ TEST_F(MidiContract, NoLayerIsMadeUntilOneIsInstalled)
     MidiSystem::Install(nullptr);
     EXPECT_EQ(MidiSystem::Current(), nullptr);
     EXPECT_EQ(MidiSystem::Current(), nullptr);
+}
+
+// Without a done delay a long send is done as the bytes leave, as on a wire: the receiving device's
+// handling (a simulator answering, say) does not hold the sender up.
+TEST_F(MidiContract, UndelayedLongMessageIsDoneBeforeTheReceiverHandlesIt)
+{
+    MidiHeader header{};
+    std::atomic<uint32_t> flagsSeenByReceiver{0};
+    std::atomic<bool> received{false};
+    const DeviceId dev = hub->AddOutput("Synth", {}, [&](DeviceId, const std::vector<uint8_t>&) {
+        flagsSeenByReceiver.store(header.flags);
+        received.store(true);
+    });
+    (void)dev;
+    MidiOutHandle h{};
+    ASSERT_EQ(midi->OutOpen(&h, 0, &MidiCallbackRecorder::OutCallback, recorder.Instance(), kFlags), MidiOk);
+    auto bytes = SysEx(300);
+    header = MidiHeader{bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 0, 0};
+    ASSERT_EQ(midi->OutPrepareHeader(h, &header), MidiOk);
+    ASSERT_EQ(midi->OutLongMsg(h, &header), MidiOk);
+    ASSERT_TRUE(recorder.WaitForCount(2));
+    ASSERT_TRUE(ZQTest::WaitUntil([&] { return received.load(); }));
+    EXPECT_EQ(flagsSeenByReceiver.load() & (MidiHeaderDone | MidiHeaderInQueue), uint32_t{MidiHeaderDone});
+    ASSERT_EQ(midi->OutUnprepareHeader(h, &header), MidiOk);
+    ASSERT_EQ(midi->OutClose(h), MidiOk);
 }

@@ -1,6 +1,11 @@
 // Capture: short messages, system-exclusive assembly over input buffers, and a device's reply reaching a client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "MidiCommFixture.h"
 #include "MidiEchoDevice.h"
 #include "ZQFramework/Midi/WinmmMidiCapturePort.h"
@@ -73,7 +78,7 @@ TEST_F(MidiCaptureTest, LongSysExSpanningBuffersArrivesWhole)
 {
     const auto big = SysEx(600);
     ASSERT_EQ(Platform::Midi::MidiOk, mHub->Feed(mInput, big));
-    // All three buffers went into it; the next message waits until they are queued again.
+    // Three buffers went into it; the next message finds others.
     ASSERT_TRUE(mLog.WaitForCount(1));
     ASSERT_EQ(Platform::Midi::MidiOk, mHub->Feed(mInput, SysEx(100)));
     ASSERT_TRUE(mLog.WaitForCount(2));
@@ -222,6 +227,81 @@ TEST_F(MidiCaptureTest, SysExCutByCloseIsNotDelivered)
     ASSERT_EQ(Platform::Midi::MidiOk, mHub->Feed(mInput, SysEx(20)));
     ASSERT_TRUE(mLog.WaitForCount(1));
     EXPECT_EQ((std::vector<std::vector<uint8_t>>{SysEx(20)}), Bytes());
+}
+
+// A reply right behind a burst of messages (or one message of several buffers) finds a buffer: each is
+// queued again before its bytes are handed on, and there are enough of them for the burst.
+TEST_F(MidiCaptureTest, ReplyBehindABurstIsNeverLost)
+{
+    struct Burst {
+        size_t messages;
+        size_t size;
+    };
+    const Burst bursts[] = {{3, 200}, {8, 256}, {15, 100}, {1, 3000}};
+    const std::chrono::microseconds gaps[] = {std::chrono::microseconds(0), std::chrono::microseconds(50),
+                                              std::chrono::microseconds(1000),
+                                              std::chrono::microseconds(5000)};
+    const std::vector<uint8_t> reply = {0xF0, 0x00, 0x21, 0x7E, 0x42, 0xF7};
+    for (int round = 0; round < 5; ++round) {
+        for (const Burst& burst : bursts) {
+            for (const auto gap : gaps) {
+                SCOPED_TRACE(::testing::Message() << burst.messages << " x " << burst.size << " bytes, gap "
+                                                  << gap.count() << " us, round " << round);
+                mLog.Clear();
+                for (size_t i = 0; i < burst.messages; ++i)
+                    ASSERT_EQ(Platform::Midi::MidiOk, mHub->Feed(mInput, SysEx(burst.size)));
+                // The gap is part of the stimulus (how soon the device answers), not a wait for a result.
+                if (gap.count() > 0)
+                    std::this_thread::sleep_for(gap);
+                ASSERT_EQ(Platform::Midi::MidiOk, mHub->Feed(mInput, reply));
+                ASSERT_TRUE(mLog.WaitForCount(burst.messages + 1)) << mLog.Messages().size() << " arrived";
+                const auto seen = Bytes();
+                ASSERT_EQ(seen.size(), burst.messages + 1);
+                EXPECT_EQ(seen.back(), reply);
+                EXPECT_EQ(seen.front(), SysEx(burst.size));
+            }
+        }
+    }
+}
+
+// The engine closes its capture port right after a reply while the device may still be sending: the
+// close must take every buffer back and let the exclusive device go, whatever the callback is doing.
+TEST_F(MidiCaptureTest, CloseTheMomentAReplyLandsWhileSysExStreamsInLetsTheDeviceGo)
+{
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        const auto message = SysEx(120);
+        while (feeding.load()) {
+            (void)mHub->Feed(mInput, message);
+            std::this_thread::yield();
+        }
+    });
+    // The rounds stop at the first failure; the feeder is stopped either way.
+    const auto rounds = [&] {
+        for (int round = 0; round < 400; ++round) {
+            SCOPED_TRACE(round);
+            const size_t before = mLog.Messages().size();
+            if (round > 0) {
+                ASSERT_EQ(0u, mPort->Open());
+                ASSERT_EQ(Platform::Midi::MidiOk, mSystem->InStart(mPort->GetHandle()));
+            }
+            ASSERT_TRUE(mLog.WaitForCount(before + 1));
+            mPort->Close();
+            ASSERT_EQ(0u, mHub->OpenCount(mInput));
+        }
+    };
+    rounds();
+    feeding.store(false);
+    feeder.join();
+    // The deliveries still queued end before the marker's: none outlives the test.
+    const std::vector<uint8_t> marker = {0xF0, 0x7D, 0x55, 0xF7};
+    ASSERT_EQ(0u, mPort->Open());
+    ASSERT_EQ(Platform::Midi::MidiOk, mSystem->InStart(mPort->GetHandle()));
+    ASSERT_EQ(Platform::Midi::MidiOk, mHub->Feed(mInput, marker));
+    ASSERT_TRUE(ZQTest::WaitUntil([&] {
+        const auto seen = Bytes();
+        return std::find(seen.begin(), seen.end(), marker) != seen.end();
+    }));
 }
 
 TEST_F(MidiCaptureTest, OpenOfANameNoDeviceEndsWithFails)

@@ -201,6 +201,23 @@ TEST_F(FileTest, DeleteOnCloseRemovesTheFile)
     EXPECT_EQ(file.Close(), S_OK);
 }
 
+// A FIFO without a writer would block the open for ever, a device its reads: neither is a file of bytes.
+TEST_F(FileTest, OpenRefusesFifosAndDevicesWithoutBlocking)
+{
+    ASSERT_EQ(::mkfifo((mFolder / "pipe").c_str(), 0600), 0);
+    for (const std::string& path : {(mFolder / "pipe").string(), std::string("/dev/null")}) {
+        ZQ::File file;
+        EXPECT_EQ(file.Open(W(path), ZQ::WString(), ZQ::File::kModeRead), E_FAIL) << path;
+        EXPECT_FALSE(file.IsOpen()) << path;
+    }
+    // A regular file still opens, and reads block as usual (no O_NONBLOCK is left behind).
+    MakeFile("plain.bin", "bytes");
+    ZQ::File file;
+    ASSERT_EQ(file.Open(Folder(), W("plain.bin"), ZQ::File::kModeRead), S_OK);
+    char buffer[8] = {};
+    EXPECT_EQ(file.Read(buffer, sizeof buffer, 0), 5);
+}
+
 TEST_F(FileTest, ExistsTellsFilesFromFolders)
 {
     MakeFile("f.txt", "");
