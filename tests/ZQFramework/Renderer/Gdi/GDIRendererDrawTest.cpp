@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GDIRendererFixture.h"
+#include "ZQFramework/Renderer/Font.h"
 
 namespace ZQTest {
 namespace {
@@ -150,6 +151,42 @@ TEST_F(GDIRendererTest, DrawingOutsideAPaintDoesNothing)
     EXPECT_EQ(mRenderer->GetPathBuildCount(), 0u);
     EXPECT_THROW(mRenderer->DrawBitmap(QuadrantBitmap(), {0, 0, 10, 10}, ZQ::ResizeType::Stretch),
                  std::runtime_error);
+}
+
+TEST_F(GDIRendererTest, EveryPaintStartsAtTheContextsOriginInsideItsClip)
+{
+    StartPaint();
+    // State left by an earlier paint: origin (5, 5), clip 10 x 10 there.
+    mRenderer->Translate({5, 5});
+    mRenderer->SetClipRect({0, 0, 10, 10});
+    FinishPaint();
+    // A whole-viewport paint makes new surfaces; they take the kept origin and clip.
+    mRenderer->RenderStart(ZQ::RCPtr<ZQ::LRenderContextInfo>(mContext.Get()));
+    mRenderer->FillRect({0, 0, 40, 40}, Color(kGreen), false);
+    EXPECT_EQ(InkBounds(Image()), (PixelRect{5, 5, 10, 10}));
+    FinishPaint();
+}
+
+TEST_F(GDIRendererTest, TextGoesThroughTheSharedTextUnit)
+{
+    const ZQ::RCPtr<ZQ::LFont> font = ZQ::LFont::GetFont(u"Arial", 16.0f, 0);
+    int32_t lineHeight = 0;
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    ASSERT_EQ(mRenderer->GetFontMetrics(font, lineHeight, ascent, descent), S_OK);
+    EXPECT_GT(lineHeight, 0);
+    EXPECT_LT(ascent, 0);
+    const ZQ::RectF measured = mRenderer->MeasureText(u"Update", font);
+    EXPECT_GT(measured.width, 20.0f);
+    EXPECT_EQ(measured.height, float(lineHeight));
+
+    StartPaint(80, 30);
+    mRenderer->DrawText(u"Update", font, {2, 5}, Color(kBlue));
+    const PixelRect ink = InkBounds(Image(), 0x80);
+    EXPECT_FALSE(ink.IsEmpty());
+    EXPECT_GE(ink.y, 4);
+    EXPECT_LE(ink.Right(), 2 + int32_t(measured.width));
+    FinishPaint();
 }
 
 TEST(GDIRendererFactory, CreateOfTypeOneGivesTheCairoRenderer)
