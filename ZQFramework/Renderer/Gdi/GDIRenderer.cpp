@@ -199,8 +199,16 @@ ZQRESULT LGDIRenderer::RenderStart(const RCPtr<LRenderContextInfo>& context)
     }
     const SizeL wanted{std::max(viewport.width, 1), std::max(viewport.height, 1)};
     if (size.width != wanted.width || size.height != wanted.height || whole) {
-        mCurrent->GetFrontSurface()->Resize(wanted);
-        mCurrent->GetBackSurface()->Resize(wanted);
+        try {
+            mCurrent->GetFrontSurface()->Resize(wanted);
+            mCurrent->GetBackSurface()->Resize(wanted);
+        } catch (...) {
+            // No paint without surfaces: the context leaves the active list again.
+            mCurrent = nullptr;
+            LRenderer::RenderFinish(context);
+            mCurrent = dynamic_cast<LGDIRenderContextInfo*>(CurrentContext());
+            throw;
+        }
     }
     // Fixed at 96 dpi.
     mFontScale = 1.0f;

@@ -165,5 +165,19 @@ TEST_F(GDIRendererPaintTest, CopyRenderContextScrollsAndLeavesATransparentStrip)
     EXPECT_EQ(InkBounds(image), (PixelRect{0, 0, 20, 15}));
 }
 
+TEST_F(GDIRendererPaintTest, SurfacesCairoCannotMakeFailTheContextOrThePaint)
+{
+    ZQ::RCPtr<ZQ::LRenderContextInfo> refused;
+    EXPECT_EQ(
+        mRenderer->InitRenderContextInfo({0, 0, 40000, 10}, Platform::WindowHandle::Null, true, refused),
+        E_FAIL);
+    auto context = MakeContext(10, 10);
+    context->SetViewport({0, 0, 40000, 10});
+    EXPECT_THROW(mRenderer->RenderStart(ZQ::RCPtr<ZQ::LRenderContextInfo>(context.Get())),
+                 std::runtime_error);
+    EXPECT_EQ(mRenderer->GetActiveContextCount(), 0u);
+    mRenderer->FillRect({0, 0, 5, 5}, Color(kRed), true);
+}
+
 }  // namespace
 }  // namespace ZQTest
