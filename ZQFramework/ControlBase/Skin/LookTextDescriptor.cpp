@@ -58,6 +58,14 @@ LLookTextDescriptor::LLookTextDescriptor(const TextPlacement& placement,
         LFontDescriptor::Create(mFont);
 }
 
+const ConstRCPtr<LLookTextDescriptor>& LLookTextDescriptor::GetDefault()
+{
+    // Immortal, like the other shared skin objects.
+    static const auto* const text = new ConstRCPtr<LLookTextDescriptor>(
+        new LLookTextDescriptor(TextPlacement{}, {}, RCPtr<LFontDescriptor>()));
+    return *text;
+}
+
 bool LLookTextDescriptor::IsEqual(const ConstRCPtr<LLookTextDescriptor>& other) const
 {
     if (!other)

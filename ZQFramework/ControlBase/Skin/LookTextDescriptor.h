@@ -35,6 +35,10 @@ public:
     LLookTextDescriptor(const TextPlacement& placement, const ConstRCPtr<LVisualPartDescriptor>& part,
                         const RCPtr<LFontDescriptor>& font);
 
+    // The shared default look text: an all-zero placement, no foreground part, a default font.
+    // As a look's text override it means that the look has no label.
+    static const ConstRCPtr<LLookTextDescriptor>& GetDefault();
+
     // Placement (floats with ==), foreground part, font; false against null.
     bool IsEqual(const ConstRCPtr<LLookTextDescriptor>& other) const;
     // Lexicographic over placement, foreground part (null first) and font (null first).
