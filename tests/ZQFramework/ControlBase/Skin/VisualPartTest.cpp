@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DebugLogCapture.h"
 #include "RecordingRenderer.h"
 #include "ZQFramework/ControlBase/Skin/VisualPart.h"
 #include "ZQFramework/ControlBase/Skin/VisualPartDescriptor.h"
@@ -169,6 +170,34 @@ TEST_F(VisualPartTest, MissingImageDrawsNothing)
     EXPECT_FALSE(part->GetBitmap());
     EXPECT_TRUE(Draw(*part, 4.0f, 4.0f).empty());
     EXPECT_EQ(part->GetColorAtPoint(PointL{1, 1}), LVisualPart::kNothingThere);
+}
+
+TEST_F(VisualPartTest, MissingImageIsLoggedOncePerImageName)
+{
+    ZQTest::DebugLogCapture log;
+    const Source image{WString(u"/nowhere/LoggedOnce.png"), {0, 0, 2, 2}};
+    const auto first = LVisualPartDescriptor::CreateAnonymousImagePart(image, ResizeType::Stretch, {}, 1.0f,
+                                                                       Source{});
+    const auto second = LVisualPartDescriptor::CreateAnonymousImagePart(image, ResizeType::Tile, {}, 1.0f,
+                                                                        Source{});
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first.Get(), second.Get());
+    const RCPtr<LVisualPart> a = first->GetRuntimePart();
+    const RCPtr<LVisualPart> b = second->GetRuntimePart();
+    EXPECT_EQ(log.LinesWith({"LoggedOnce.png", "is missing"}).size(), 1u);
+    EXPECT_EQ(b->GetColorAtPoint(PointF{1.0f, 1.0f}, SizeF{4.0f, 4.0f}), LVisualPart::kNothingThere);
+}
+
+TEST_F(VisualPartTest, FailedTintLeavesTheNothingDrawnAndLogged)
+{
+    ZQTest::DebugLogCapture log;
+    // A bitmap with a mask cannot be tinted: the part stays blank instead of raising.
+    LVisualPart part(WString(u"Test.Tinted"), CoordinateBitmap(3, 3), ResizeType::Stretch,
+                     LColorizer::CreateAnonymous(Argb(0xff00ff00u)), SizeL{}, 1.0f, CoordinateBitmap(3, 3));
+    EXPECT_FALSE(part.GetBitmap());
+    EXPECT_TRUE(Draw(part, 3.0f, 3.0f).empty());
+    EXPECT_EQ(part.GetColorAtPoint(PointL{1, 1}), LVisualPart::kNothingThere);
+    EXPECT_EQ(log.LinesWith({"Test.Tinted"}).size(), 1u);
 }
 
 }  // namespace
