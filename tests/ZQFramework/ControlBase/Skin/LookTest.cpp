@@ -108,6 +108,7 @@ TEST(LookTest, NonClientRectangles)
     const RCPtr<LLook> look = LLook::Create(Descriptor(client, {bottom}), false);
     EXPECT_EQ(look->GetNonClientParts().size(), 1u);
     EXPECT_FALSE(look->GetNonClientParts()[0]);  // not laid out before it has a size
+    EXPECT_EQ(look->GetColorAtPoint(PointL{0, 0}), ZQ::LVisualPart::kNothingThere);
     look->SetSize(PointL{100, 40});
     ExpectRect(look->GetNonClientRects()[0], 3, 35, 94, 5);
     EXPECT_TRUE(look->GetNonClientParts()[0]);
@@ -120,6 +121,20 @@ TEST(LookTest, NonClientRectangles)
     const RCPtr<LLook> over = LLook::Create(Descriptor(client, {overhang}), false);
     over->SetSize(PointL{25, 15});
     EXPECT_EQ(over->GetNonClientRects()[0].x, -2);
+}
+
+TEST(LookTest, SameSizeKeepsTheLayout)
+{
+    const auto inset = LDockedPart::Create(ColourPart(0xff00000bu, 1, 1), Docking(15, 2, 3, -2, -3));
+    const auto flush = LDockedPart::Create(ColourPart(0xff00000bu, 1, 1), Docking(15, 0, 0, 0, 0));
+    const ConstRCPtr<LLookDescriptor> descriptor = Descriptor(inset);
+    const RCPtr<LLook> look = LLook::Create(descriptor, false);
+    look->SetSize(PointL{100, 40});
+    (void)RCPtr<LLookDescriptor>(const_cast<LLookDescriptor*>(descriptor.Get()))->SetOverrides(flush, {}, {});
+    EXPECT_TRUE(look->SetSize(PointL{100, 40}));
+    ExpectRect(look->GetClientRect(), 2, 3, 96, 34);
+    EXPECT_TRUE(look->SetSize(PointL{100, 41}));
+    ExpectRect(look->GetClientRect(), 0, 0, 100, 41);
 }
 
 TEST(LookTest, LabelCallsWithoutTextReportChange)
