@@ -136,7 +136,9 @@ protected:
     // Starts the update and waits for its end; the update state it ended with (acknowledged).
     LUpdateEngineInterface::UpdateState RunUpdate()
     {
-        EXPECT_EQ(mEngine->StartFirmwareUpdate(), S_OK);
+        // A task that has just failed ends its update before its worker is idle (its completion
+        // wait returns once the state is no longer "running"): a start refused meanwhile is tried again.
+        EXPECT_TRUE(ZQTest::WaitUntil([&] { return mEngine->StartFirmwareUpdate() == S_OK; }));
         EXPECT_EQ(mEngine->WaitForUpdateCompletion(ZQTest::WAIT_LIMIT_MS), S_OK);
         return mEngine->GetUpdateState(true);
     }
