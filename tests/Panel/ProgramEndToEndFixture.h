@@ -145,6 +145,30 @@ protected:
         return code;
     }
 
+    // The installer's flow on whatever backend the fixture set up: a device at 1.4.9.9 is restarted
+    // into its bootloader by a first "-SILENT" run (the 'r' request, no C0), updated to 1.5.0.2 with
+    // every region verified by a second, and then reports status 4.
+    void ExpectInstallerFlowRestartsTheDeviceThenUpdatesIt()
+    {
+        const std::string imageOption = "-ABSOLUTE_FIRMWARE_FILE_PATH=" +
+                                        WriteImage(mFolder / "image.vbin").string();
+        StartSimulator({"--mode", "firmware", "--version", "1.4.9.9"});
+
+        EXPECT_EQ(RunUpdater({"-SILENT", imageOption}), 0) << mLastErrors;
+        ASSERT_TRUE(WaitForState("mode", "bootloader")) << ReadFile(TranscriptFile());
+        EXPECT_NE(ReadFile(TranscriptFile()).find("received type=r"), std::string::npos);
+        EXPECT_EQ(ReadFile(TranscriptFile()).find("code=C0"), std::string::npos);
+
+        EXPECT_EQ(RunUpdater({"-SILENT", imageOption}), 0) << mLastErrors;
+        EXPECT_NE(ReadFile(TranscriptFile()).find("received type=s code=C1"), std::string::npos)
+            << mLastErrors;
+        ASSERT_TRUE(WaitForState("mode", "firmware")) << ReadFile(TranscriptFile());
+        EXPECT_EQ(State()["version"], "1.5.0.2");
+        EXPECT_EQ(State()["verified-regions"], "0,1");
+
+        EXPECT_EQ(RunUpdater({"-RETURN_UPDATE_MODE_STATUS", imageOption}), 4) << mLastErrors;
+    }
+
     std::filesystem::path mFolder;
     // The updater's and the simulator's environment: the bridge unless a derived fixture changes it.
     std::map<std::string, std::string> mEnv;

@@ -62,21 +62,7 @@ TEST_F(ProgramEndToEndTest, StatusOfDeviceInItsBootloaderTellsWhetherTheImageIsT
 
 TEST_F(ProgramEndToEndTest, InstallerFlowRestartsTheDeviceThenUpdatesIt)
 {
-    const std::string imageOption = "-ABSOLUTE_FIRMWARE_FILE_PATH=" +
-                                    WriteImage(mFolder / "image.vbin").string();
-    StartSimulator({"--mode", "firmware", "--version", "1.4.9.9"});
-
-    EXPECT_EQ(RunUpdater({"-SILENT", imageOption}), 0) << mLastErrors;
-    ASSERT_TRUE(WaitForState("mode", "bootloader")) << ReadFile(TranscriptFile());
-    EXPECT_EQ(ReadFile(TranscriptFile()).find("code=C0"), std::string::npos);
-
-    EXPECT_EQ(RunUpdater({"-SILENT", imageOption}), 0) << mLastErrors;
-    EXPECT_NE(ReadFile(TranscriptFile()).find("received type=s code=C1"), std::string::npos) << mLastErrors;
-    ASSERT_TRUE(WaitForState("mode", "firmware")) << ReadFile(TranscriptFile());
-    EXPECT_EQ(State()["version"], "1.5.0.2");
-    EXPECT_EQ(State()["verified-regions"], "0,1");
-
-    EXPECT_EQ(RunUpdater({"-RETURN_UPDATE_MODE_STATUS", imageOption}), 4) << mLastErrors;
+    ExpectInstallerFlowRestartsTheDeviceThenUpdatesIt();
 }
 
 TEST_F(ProgramEndToEndTest, SilentIfNotNeededLeavesCurrentFirmwareAlone)
