@@ -12,9 +12,9 @@ PACKAGES=(
   libexpat1-dev libpng-dev locales
   # Drawing and text: Cairo, Pango over fontconfig and FreeType; the fonts the tests pin.
   libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev
+  fonts-liberation2 fonts-dejavu-core
   # Windows and their software surfaces.
   libsdl2-dev
-  fonts-liberation2 fonts-dejavu-core
   # Real MIDI: RtMidi over the ALSA sequencer and JACK; jackd2 runs the JACK tests' private servers.
   librtmidi-dev libjack-jackd2-dev jackd2
 )
