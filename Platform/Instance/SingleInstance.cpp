@@ -147,7 +147,13 @@ struct SingleInstance::State {
 
     void Claim(std::string_view commandLine);
     bool Listen();
-    void HandOver(Descriptor connection, std::string_view commandLine, Clock::time_point deadline);
+    enum class HandOverOutcome {
+        Delivered,      // acknowledged
+        NothingToSend,  // an empty command line, or one that cannot be sent
+        NoAnswer,       // the running copy took no action within the wait
+        Closed,         // it closed the connection unanswered: it is ending, so look again
+    };
+    HandOverOutcome HandOver(Descriptor connection, std::string_view commandLine);
     void Accept();
     void Serve(Descriptor connection);
     void Fail(std::string text)
@@ -201,17 +207,24 @@ void SingleInstance::State::Claim(std::string_view commandLine)
             return;
         }
         if (::connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            role = InstanceRole::Second;
-            HandOver(std::move(connection), commandLine, deadline);
-            return;
-        }
-        // The holder has not bound yet (or the socket is one a killed copy left): look again.
-        if (Clock::now() >= deadline) {
+            const HandOverOutcome outcome = HandOver(std::move(connection), commandLine);
+            if (outcome != HandOverOutcome::Closed || Clock::now() >= deadline) {
+                role = InstanceRole::Second;
+                delivered = outcome == HandOverOutcome::Delivered;
+                if (outcome == HandOverOutcome::NoAnswer || outcome == HandOverOutcome::Closed)
+                    Fail("single instance: the running copy did not acknowledge the command line on " +
+                         socketPath.string());
+                return;
+            }
+            // The running copy closed the connection unanswered, as one that is ending does: once it
+            // has released the lock this copy runs instead.
+        } else if (Clock::now() >= deadline) {
             Fail("single instance: the copy holding " + lockPath.string() + " does not listen on " +
                  socketPath.string() + "; running without the single-instance rule");
             lock.Close();
             return;
         }
+        // Otherwise the holder has not bound yet (or the socket is one a killed copy left): look again.
         std::this_thread::sleep_for(kRetryStep);
     }
 }
@@ -252,28 +265,31 @@ bool SingleInstance::State::Listen()
     return true;
 }
 
-void SingleInstance::State::HandOver(Descriptor connection, std::string_view commandLine,
-                                     Clock::time_point deadline)
+SingleInstance::State::HandOverOutcome SingleInstance::State::HandOver(Descriptor connection,
+                                                                       std::string_view commandLine)
 {
     if (commandLine.empty())
-        return;  // nothing to hand over; the running copy stays as it is
+        return HandOverOutcome::NothingToSend;  // the running copy stays as it is
     const auto message = HandOverMessage::Encode(commandLine);
     if (!message) {
         Fail("single instance: the command line (" + std::to_string(commandLine.size()) +
              " bytes) cannot be handed over: it is too long, holds a NUL or is not UTF-8");
-        return;
+        return HandOverOutcome::NothingToSend;
     }
-    // The wait for the answer is its own: the time spent waiting for the socket does not shorten it.
-    const Clock::time_point answerDeadline = std::max(deadline, Clock::now() + options.answerWait);
-    uint8_t answer = 0;
-    if (!WriteAll(connection.Get(), message->data(), message->size(), answerDeadline) ||
-        !ReadAll(connection.Get(), &answer, 1, answerDeadline, -1) ||
-        answer != HandOverMessage::kAcknowledge) {
-        Fail("single instance: the running copy did not acknowledge the command line on " +
-             socketPath.string());
-        return;
+    const Clock::time_point deadline = Clock::now() + options.answerWait;
+    if (!WriteAll(connection.Get(), message->data(), message->size(), deadline))
+        return errno == EPIPE || errno == ECONNRESET ? HandOverOutcome::Closed : HandOverOutcome::NoAnswer;
+    for (;;) {
+        if (!WaitReady(connection.Get(), POLLIN, deadline, -1))
+            return HandOverOutcome::NoAnswer;
+        uint8_t answer = 0;
+        const ssize_t got = ::recv(connection.Get(), &answer, 1, 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got == 1 && answer == HandOverMessage::kAcknowledge)
+            return HandOverOutcome::Delivered;
+        return got == 1 ? HandOverOutcome::NoAnswer : HandOverOutcome::Closed;
     }
-    delivered = true;
 }
 
 void SingleInstance::State::Accept()

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Diagnostics/Diagnostics.h"
@@ -234,6 +235,30 @@ TEST_F(SingleInstanceTest, CopyThatNeverAnswersLeavesTheLineUndeliveredAfterTheW
     EXPECT_NE(mRecorder.Problems().find("did not acknowledge"), std::string::npos);
     ::close(listener);
     ::close(lock);
+}
+
+TEST_F(SingleInstanceTest, CopyThatEndsDuringAHandOverLeavesTheNewCopyToRun)
+{
+    // A lock holder that is ending: it closes the one connection it gets unanswered, then lets go.
+    const int lock = ::open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, SocketPath().c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    std::thread ending([&] {
+        ::close(::accept(listener, nullptr, nullptr));
+        ::close(listener);
+        ::unlink(SocketPath().c_str());
+        ::close(lock);
+    });
+    SingleInstance copy(mOptions, "orbel -new", Receiver());
+    ending.join();
+    EXPECT_EQ(copy.GetRole(), InstanceRole::First) << copy.GetProblem();
+    SingleInstance later(mOptions, "orbel -later", nullptr);
+    EXPECT_TRUE(later.WasDelivered()) << later.GetProblem();
 }
 
 TEST_F(SingleInstanceTest, LockHolderWithoutSocketLeavesTheCopyUnguarded)
