@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ZQFramework/ControlBase/Skin/AppSkin.h"
+#include "ZQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/ApplicationDescriptorSource.h"
 #include "ZQFramework/ControlBase/Skin/Colorizer.h"
 #include "ZQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/ControlIdentifier.h"
@@ -117,6 +120,61 @@ inline void SetLooks(const ZQ::RCPtr<ZQ::LSkinDescriptor>& skin,
         (void)looks->AsConstArray().AddItem(look);
     }
     skin->SetLookList(looks);
+}
+
+// Makes the descriptor the one the look-ups find, for the life of the scope.
+class SourceScope {
+public:
+    explicit SourceScope(const ZQ::ConstRCPtr<ZQ::LApplicationDescriptor>& descriptor)
+    {
+        ZQ::SetApplicationDescriptorSource([descriptor] { return descriptor; });
+    }
+    ~SourceScope() { ZQ::SetApplicationDescriptorSource({}); }
+    SourceScope(const SourceScope&) = delete;
+    SourceScope& operator=(const SourceScope&) = delete;
+};
+
+inline ZQ::AppSkinName SkinName(const char16_t* name, std::initializer_list<const char16_t*> suffixes = {})
+{
+    ZQ::AppSkinName skinName{ZQ::WString(name)};
+    for (const char16_t* suffix : suffixes)
+        (void)skinName.GetSuffixes().Add(ZQ::WString(suffix));
+    return skinName;
+}
+
+// An app skin over the given top-level descriptors, which it binds.
+inline ZQ::RCPtr<ZQ::LAppSkin> MakeAppSkin(const ZQ::AppSkinName& name,
+                                           std::initializer_list<ZQ::RCPtr<ZQ::LControlDescriptor>> controls,
+                                           const ZQ::ConstRCPtr<ZQ::LStringTable>& table = {},
+                                           const ZQ::ConstRCPtr<ZQ::LFontDescriptor>& font = {})
+{
+    ZQ::RCPtrArray<ZQ::LControlDescriptor, 1, 0> list;
+    for (const auto& control : controls)
+        (void)list.AsArray().AddItem(control);
+    ZQ::RCPtr<ZQ::LAppSkin> appSkin;
+    ZQ::LAppSkin::Create(appSkin, name, font, table, list);
+    return appSkin;
+}
+
+inline ZQ::RCPtr<ZQ::LApplicationDescriptor> MakeApplication(
+    const char16_t* name, std::initializer_list<ZQ::RCPtr<ZQ::LAppSkin>> skins)
+{
+    ZQ::RCPtrArray<ZQ::LAppSkin, 1, 0> list;
+    for (const auto& skin : skins)
+        (void)list.AsArray().AddItem(skin);
+    ZQ::RCPtr<ZQ::LApplicationDescriptor> application;
+    ZQ::LApplicationDescriptor::Create(application, ZQ::WString(name), list);
+    return application;
+}
+
+// A table with one English text per id.
+inline ZQ::RCPtr<ZQ::LStringTable> TextTable(
+    std::initializer_list<std::pair<const char16_t*, const char16_t*>> texts)
+{
+    ZQ::LStringTable::EntryMap entries;
+    for (const auto& [id, text] : texts)
+        entries[ZQ::WString(id)].texts[9] = ZQ::WString(text);
+    return ZQ::RCPtr<ZQ::LStringTable>(new ZQ::LStringTable(entries));
 }
 
 }  // namespace SkinModelFixtures
