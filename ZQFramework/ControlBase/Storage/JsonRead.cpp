@@ -52,7 +52,9 @@ int32_t ToInt32(const Json& value)
         return number > static_cast<uint64_t>(kMax) ? static_cast<int32_t>(kMax)
                                                     : static_cast<int32_t>(number);
     }
-    // Signed integers and bools; any other type raises the library's error here.
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    // Any other type raises the library's error here.
     int64_t number = value.get<int64_t>();
     if (number < kMin)
         return static_cast<int32_t>(kMin);
@@ -78,7 +80,7 @@ bool ToBool(const Json& value)
 
 WString ToWString(const Json& value)
 {
-    const std::string& text = value.get_ref<const std::string&>();
+    const std::string& text = ToText(value);
     WString result;
     result.Assign(text.c_str(), static_cast<uint32_t>(text.size()));
     return result;
@@ -86,6 +88,10 @@ WString ToWString(const Json& value)
 
 const std::string& ToText(const Json& value)
 {
+    // The library's own text for a value that is no string (its get_ref would name the reference type).
+    if (!value.is_string())
+        throw Json::type_error::create(302, std::string("type must be string, but is ") + value.type_name(),
+                                       &value);
     return value.get_ref<const std::string&>();
 }
 

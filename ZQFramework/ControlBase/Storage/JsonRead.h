@@ -34,7 +34,7 @@ int32_t ToInt32(const Json& value);
 float ToFloat(const Json& value);
 // JSON true or false only.
 bool ToBool(const Json& value);
-// A JSON string (UTF-8) as the framework's wide text.
+// A JSON string (UTF-8) as the framework's wide text; another type raises "type must be string".
 WString ToWString(const Json& value);
 // A JSON string's bytes.
 const std::string& ToText(const Json& value);

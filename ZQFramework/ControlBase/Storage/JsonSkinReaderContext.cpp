@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ZQFramework/ControlBase/Storage/JsonRead.h"
+#include "ZQFramework/Utilities/Storage/SkinProjectNames.h"
 
 namespace ZQ {
 
@@ -28,13 +29,15 @@ typename Map::mapped_type FindIn(const Map& map, const WString& name)
 const Json& ExpectPair(const Json& value)
 {
     if (!value.is_array())
-        throw Json::type_error::create(302, std::string("type must be array, but is ") + value.type_name(), &value);
+        throw Json::type_error::create(302, std::string("type must be array, but is ") + value.type_name(),
+                                       &value);
     return value;
 }
 
 }  // namespace
 
-JsonSkinStorageBackend::ReaderContext::ReaderContext(const WString& basePath, ControlFileCache& controlFileCache)
+JsonSkinStorageBackend::ReaderContext::ReaderContext(const WString& basePath,
+                                                     ControlFileCache& controlFileCache)
     : mBasePath(basePath), mControlFileCache(&controlFileCache)
 {
 }
@@ -64,7 +67,8 @@ void JsonSkinStorageBackend::ReaderContext::ReadSharedObjects(const Json& docume
     }
     if (const Json* controls = Optional(document, "controls")) {
         for (const Json& entry : ExpectArray(*controls)) {
-            WString key = MakeControlSkinKey(ToWString(Required(entry, "class")), ToWString(Required(entry, "skin")));
+            WString key = MakeControlSkinKey(ToWString(Required(entry, "class")),
+                                             ToWString(Required(entry, "skin")));
             mControlSkinIndex.emplace(key, &entry);
         }
     }
@@ -108,8 +112,8 @@ RCPtr<LColorizer> JsonSkinStorageBackend::ReaderContext::ReadColorizer(const Jso
     const ColorizerRecord r = ReadColorizerRecord(record);
     RCPtr<LColorizer> colorizer;
     if (!IsIdentityName(r.name))
-        colorizer = LColorizer::CreateNamed(r.name, r.color, r.fillType, r.gradientEndColor, r.startX, r.startY,
-                                            r.endX, r.endY);
+        colorizer = LColorizer::CreateNamed(r.name, r.color, r.fillType, r.gradientEndColor, r.startX,
+                                            r.startY, r.endX, r.endY);
     if (!colorizer)
         colorizer = CreateColorizer(r);
     mColorizers.emplace(r.name, colorizer);
@@ -149,9 +153,9 @@ RCPtr<LVisualPartDescriptor> JsonSkinStorageBackend::ReaderContext::ReadPart(con
         resize = ResizeType::Center;
     else
         ThrowError("unexpected resize type: " + resizeText);
-    const LVisualPartDescriptor::ImageSource image =
-        ReadImageSource(record, "imageFile", "imageLocX", "imageLocY", "'imageFile' is defined but empty",
-                        "image file could not be found", width, height);
+    const LVisualPartDescriptor::ImageSource image = ReadImageSource(
+        record, "imageFile", "imageLocX", "imageLocY", "'imageFile' is defined but empty",
+        "image file could not be found", width, height);
     RCPtr<LColorizer> colorizer;
     if (const Json* colorizerName = Optional(record, "colorizer")) {
         auto found = mColorizers.find(ToWString(*colorizerName));
@@ -165,9 +169,9 @@ RCPtr<LVisualPartDescriptor> JsonSkinStorageBackend::ReaderContext::ReadPart(con
     float alpha = 1.0f;
     if (const Json* value = Optional(record, "colorizerAlphaMod"))
         alpha = ToFloat(*value);
-    const LVisualPartDescriptor::ImageSource mask =
-        ReadImageSource(record, "maskFile", "maskLocX", "maskLocY", "'maskFile' is defined but empty",
-                        "mask file could not be found", width, height);
+    const LVisualPartDescriptor::ImageSource mask = ReadImageSource(
+        record, "maskFile", "maskLocX", "maskLocY", "'maskFile' is defined but empty",
+        "mask file could not be found", width, height);
 
     RCPtr<LVisualPartDescriptor> part;
     const bool named = !IsIdentityName(name);
@@ -296,20 +300,94 @@ ConstRCPtr<LLookDescriptor> JsonSkinStorageBackend::ReaderContext::ReadLook(cons
     return look;
 }
 
+RCPtr<LApplicationDescriptor> JsonSkinStorageBackend::ReaderContext::ReadApplicationDescriptor(
+    const Json& document)
+{
+    ReadSharedObjects(document);
+    // value() raises the library's error for a document that is no object.
+    const WString name(document.value("name", std::string("Application")).c_str());
+    // Checked, not kept: the descriptor offers the languages its string tables carry.
+    if (const Json* locales = Optional(document, "locales"))
+        (void)ReadLocales(*locales);
+    LApplicationDescriptor::AppSkinList appSkins;
+    if (const Json* skins = Optional(document, "skins")) {
+        for (const Json& record : ExpectArray(*skins)) {
+            // A skin whose file cannot be read is left out rather than listed empty.
+            RCPtr<LAppSkin> appSkin = ReadAppSkin(record);
+            if (appSkin)
+                appSkins.AddItem(appSkin);
+        }
+    }
+    bool hasFrameworkSkin = false;
+    for (const RCPtr<LAppSkin>& appSkin : appSkins)
+        hasFrameworkSkin = hasFrameworkSkin || appSkin->GetName().GetName() == gFrameworkSkinName;
+    if (!hasFrameworkSkin) {
+        // Its absence is no error: only the skin editor needs it.
+        RCPtr<LAppSkin> frameworkSkin;
+        if (SUCCEEDED(ReadAppSkinFile(frameworkSkin, mBasePath, gFrameworkSkinName + WString(u".appskin"))))
+            appSkins.AddItem(frameworkSkin);
+    }
+    RCPtr<LApplicationDescriptor> descriptor;
+    LApplicationDescriptor::Create(descriptor, name, appSkins);
+    return descriptor;
+}
+
+RCPtr<LAppSkin> JsonSkinStorageBackend::ReaderContext::ReadAppSkin(const Json& record)
+{
+    const WString name = ToWString(Required(record, "name"));
+    const bool inlineSkin = record.contains("suffixes") || record.contains("font") ||
+                            record.contains("stringTable") || record.contains("subControls");
+    if (inlineSkin)
+        return ReadAppSkinBody(record, name);
+    RCPtr<LAppSkin> appSkin;
+    (void)ReadAppSkinFile(appSkin, mBasePath, name + WString(u".appskin"));
+    return appSkin;
+}
+
+RCPtr<LAppSkin> JsonSkinStorageBackend::ReaderContext::ReadAppSkinBody(const Json& record,
+                                                                       const WString& skinName)
+{
+    // Read and checked; the skin's name carries no suffixes, as it always has.
+    if (const Json* suffixes = Optional(record, "suffixes")) {
+        for (const Json& suffix : *suffixes)
+            (void)ToWString(suffix);
+    }
+    RCPtr<LFontDescriptor> font;
+    LFontDescriptor::Create(font);
+    if (const Json* fontRecord = Optional(record, "font")) {
+        if (const Json* value = Optional(*fontRecord, "family"))
+            font->SetFamily(ToWString(*value));
+        if (const Json* value = Optional(*fontRecord, "size"))
+            font->SetSize(ToFloat(*value));
+        if (const Json* value = Optional(*fontRecord, "style"))
+            font->SetStyle(ToInt32(*value));
+    }
+    RCPtr<LStringTable> stringTable;
+    if (const Json* table = Optional(record, "stringTable"))
+        stringTable = ReadStringTable(*table);
+    LAppSkin::ControlList controls;
+    if (const Json* subControls = Optional(record, "subControls"))
+        controls = ReadControlDescriptors(*subControls, nullptr);
+    RCPtr<LAppSkin> appSkin;
+    LAppSkin::Create(appSkin, AppSkinName(skinName, WStringArray()), font, stringTable, controls);
+    return appSkin;
+}
+
 Array<uint32_t> JsonSkinStorageBackend::ReaderContext::ReadLocales(const Json& value)
 {
     Array<uint32_t> locales;
     // Iterating a single value visits it once, and null not at all.
     for (const Json& element : value) {
         if (!element.is_number())
-            throw Json::type_error::create(302, std::string("type must be number, but is ") + element.type_name(),
-                                           &element);
+            throw Json::type_error::create(
+                302, std::string("type must be number, but is ") + element.type_name(), &element);
         locales.AddItem(static_cast<uint32_t>(ToInt32(element)));
     }
     return locales;
 }
 
-WString JsonSkinStorageBackend::ReaderContext::MakeControlSkinKey(const WString& className, const WString& skinName)
+WString JsonSkinStorageBackend::ReaderContext::MakeControlSkinKey(const WString& className,
+                                                                  const WString& skinName)
 {
     return className + WString(u" @ ") + skinName;
 }

@@ -49,19 +49,28 @@ public:
     // The whole descriptor (shared objects first), an application skin record, a skin's body.
     RCPtr<LApplicationDescriptor> ReadApplicationDescriptor(const Json& document);
     RCPtr<LAppSkin> ReadAppSkin(const Json& record);
-    RCPtr<LAppSkin> ReadAppSkinBody(const Json& record, const WString& skinName, bool bindControls);
+    RCPtr<LAppSkin> ReadAppSkinBody(const Json& record, const WString& skinName);
     // "locales": every element must be a number; a single value counts as a list of one.
     static Array<uint32_t> ReadLocales(const Json& value);
 
     // A control record under its owning skin (null for an application skin's top-level controls).
-    RCPtr<LControlDescriptor> ReadControlDescriptor(const Json& record, const ConstRCPtr<LSkinDescriptor>& owner);
-    RCPtrArray<LControlDescriptor> ReadControlDescriptors(const Json& array, const ConstRCPtr<LSkinDescriptor>& owner);
+    // A control record; its identity lies under the owner's skin (none for an application skin's
+    // top-level controls, which their skin identifies).
+    RCPtr<LControlDescriptor> ReadControlDescriptor(const Json& record,
+                                                    const RCPtr<LControlDescriptor>& owner);
+    // An array of control records in document order ("array expected" otherwise).
+    LAppSkin::ControlList ReadControlDescriptors(const Json& value, const RCPtr<LControlDescriptor>& owner);
     // A fresh copy of the control skin of that key ("<class> @ <skin>"), or null.
     RCPtr<LControlDescriptor> GetControlSkin(const WString& key);
     RCPtr<LControlDescriptor> BuildControlSkin(const Json& entry);
     RCPtr<LControlDescriptor> ReadExternalControlSkin(const WString& className, const WString& skinName,
                                                       const WString& controlName);
-    ConstRCPtr<LRCPtrArray<LLookDescriptor>> ReadLookList(const Json& value) const;
+    // A control file's skin descriptor (marked as read from a file) with its sub-controls
+    // identified under it, in document order.
+    RCPtr<LSkinDescriptor> ReadControlFileSkin(const Json& document, const WString& className,
+                                               const WString& skinName);
+    // Look names in look-index order; null leaves a slot empty.
+    RCPtr<LSkinDescriptor::LookList> ReadLookList(const Json& value) const;
 
     static RCPtr<LLayoutDescriptor> ReadLayout(const Json& record);
     static RCPtr<LStringTable> ReadStringTable(const Json& value);
@@ -79,9 +88,10 @@ public:
 
 private:
     ColorizerRecord ReadColorizerRecord(const Json& record) const;
-    LVisualPartDescriptor::ImageSource ReadImageSource(const Json& record, const char* fileKey, const char* xKey,
-                                                       const char* yKey, const char* emptyText,
-                                                       const char* missingText, int32_t width, int32_t height) const;
+    LVisualPartDescriptor::ImageSource ReadImageSource(const Json& record, const char* fileKey,
+                                                       const char* xKey, const char* yKey,
+                                                       const char* emptyText, const char* missingText,
+                                                       int32_t width, int32_t height) const;
 
     std::map<WString, RCPtr<LColorizer>> mColorizers;
     std::map<WString, RCPtr<LVisualPartDescriptor>> mParts;

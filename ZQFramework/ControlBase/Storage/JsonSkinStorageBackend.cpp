@@ -5,8 +5,12 @@
 #include <string>
 
 #include "ZQFramework/ControlBase/Storage/JsonRead.h"
+#include "ZQFramework/ControlBase/Storage/JsonSkinReaderContext.h"
 #include "ZQFramework/ControlBase/Storage/RegularFile.h"
+#include "ZQFramework/ControlBase/Storage/ResourceLoader.h"
+#include "ZQFramework/ControlBase/Storage/SkinUtils.h"
 #include "ZQFramework/ObjectBase/Exception.h"
+#include "ZQFramework/System/DebugLog.h"
 #include "ZQFramework/Utilities/Storage/File.h"
 
 namespace ZQ {
@@ -61,12 +65,173 @@ WString FindFirst(const WString& basePath, const WString& fileName,
     return WString();
 }
 
+const WString& JsonResourceType()
+{
+    static const WString* type = new WString(u"ZQJSON");
+    return *type;
+}
+
+// A failed read answers E_FAIL; the reason goes to the debug log so it is not lost.
+void LogReadFailure(const WString& source, const char* reason)
+{
+    DebugLog::Get().WriteNarrow(std::string("JSON skin storage: ") + source.ToUtf8().GetString() + ": " +
+                                reason);
+}
+
+// The file name without folders and without its last extension.
+WString FileStem(const WString& fileName)
+{
+    return File::RemoveExtension(File::GetFileName(fileName));
+}
+
 }  // namespace
+
+ZQRESULT JsonSkinStorageBackend::LoadApplicationDescriptor(ConstRCPtr<LApplicationDescriptor>& out,
+                                                           const WString& fileName)
+{
+    return ReadApplicationDescriptor(out, *this, fileName);
+}
+
+ZQRESULT JsonSkinStorageBackend::ReadApplicationDescriptor(ConstRCPtr<LApplicationDescriptor>& out,
+                                                           const JsonSkinStorageBackend& backend,
+                                                           const WString& fileName)
+{
+    const WString path = FindDescriptorFile(backend.GetBasePath(), fileName);
+    std::vector<char> bytes;
+    if (FAILED(LoadFileOrResource(path, JsonResourceType(), bytes))) {
+        LogReadFailure(fileName, "the descriptor could not be found or loaded");
+        return E_FAIL;
+    }
+    return ReadApplicationDescriptorFromBytes(out, backend.GetBasePath(), bytes.data(), bytes.size());
+}
+
+ZQRESULT JsonSkinStorageBackend::ReadApplicationDescriptorFromBytes(ConstRCPtr<LApplicationDescriptor>& out,
+                                                                    const WString& basePath, const char* data,
+                                                                    size_t size)
+{
+    try {
+        const nlohmann::json document = nlohmann::json::parse(data, data + size);
+        ControlFileCache cache;
+        ReaderContext context(basePath, cache);
+        RCPtr<LApplicationDescriptor> descriptor = context.ReadApplicationDescriptor(document);
+        out = descriptor;
+        return S_OK;
+    } catch (const std::exception& error) {
+        LogReadFailure(basePath, error.what());
+    } catch (...) {
+        LogReadFailure(basePath, "unknown error");
+    }
+    return E_FAIL;
+}
+
+ZQRESULT JsonSkinStorageBackend::ReadAppSkinFile(RCPtr<LAppSkin>& out, const WString& basePath,
+                                                 const WString& fileName)
+{
+    const WString path = FindAppSkinFile(basePath, fileName);
+    std::vector<char> bytes;
+    if (FAILED(LoadFileOrResource(path, JsonResourceType(), bytes)))
+        return E_FAIL;
+    try {
+        const nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end());
+        ControlFileCache cache;
+        ReaderContext context(basePath, cache);
+        context.ReadSharedObjects(document);
+        RCPtr<LAppSkin> appSkin = context.ReadAppSkinBody(document, FileStem(fileName));
+        out = appSkin;
+        return S_OK;
+    } catch (const std::exception& error) {
+        LogReadFailure(path, error.what());
+    } catch (...) {
+        LogReadFailure(path, "unknown error");
+    }
+    return E_FAIL;
+}
+
+ZQRESULT JsonSkinStorageBackend::ReadControlFile(RCPtr<LSkinDescriptor>& out, const WString& basePath,
+                                                 const WString& className, const WString& skinName,
+                                                 WStringArray& suffixes, ControlFileCache& fileCache)
+{
+    const WString path = SkinUtils::FindSkinFiles(className, skinName, suffixes);
+    if (path.IsEmpty() || !File::Exists(path))
+        return E_FAIL;
+    // The file is read once per top-level read; later users get a branch of it.
+    auto cached = fileCache.skins.find(path);
+    if (cached != fileCache.skins.end()) {
+        RCPtr<LSkinDescriptor> branch;
+        cached->second->BranchToSkin(branch, WString(), false);
+        branch->SetFlag(cached->second->GetFlag());
+        out = branch;
+        return S_OK;
+    }
+    // A file whose controls lead back to itself would be read without end.
+    if (!fileCache.filesInProgress.insert(path).second) {
+        LogReadFailure(path, "the control file contains itself");
+        return E_FAIL;
+    }
+    ZQRESULT result = E_FAIL;
+    try {
+        const std::vector<char> bytes = ReadFile(path);
+        const nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end());
+        ReaderContext context(basePath, fileCache);
+        context.ReadSharedObjects(document);
+        RCPtr<LSkinDescriptor> skin = context.ReadControlFileSkin(document, className, skinName);
+        fileCache.skins.emplace(path, skin);
+        out = skin;
+        result = S_OK;
+    } catch (const std::exception& error) {
+        LogReadFailure(path, error.what());
+    } catch (...) {
+        LogReadFailure(path, "unknown error");
+    }
+    fileCache.filesInProgress.erase(path);
+    return result;
+}
+
+void JsonSkinStorageBackend::LoadLook(ConstRCPtr<LLookDescriptorBase>& out, const WString&)
+{
+    out = nullptr;
+}
+
+void JsonSkinStorageBackend::LoadNonClientList(RCPtr<LNonClientList>& out, const WString&)
+{
+    out = nullptr;
+}
+
+void JsonSkinStorageBackend::LoadPart(RCPtr<LVisualPartDescriptor>& out, const WString&)
+{
+    out = nullptr;
+}
+
+void JsonSkinStorageBackend::GetLookNames(WStringArray& names)
+{
+    names.SetCount(0);
+}
+
+void JsonSkinStorageBackend::GetNonClientListNames(WStringArray& names)
+{
+    names.SetCount(0);
+}
+
+void JsonSkinStorageBackend::GetPartNames(WStringArray& names)
+{
+    names.SetCount(0);
+}
+
+void JsonSkinStorageBackend::GetImageFileNames(WStringArray& names)
+{
+    names.SetCount(0);
+}
+
+void JsonSkinStorageBackend::ResolveImagePath(WString& path, const WString&)
+{
+    path = WString();
+}
 
 void JsonSkinStorageBackend::ParseColor(const nlohmann::json& value, float& red, float& green, float& blue,
                                         float& alpha)
 {
-    const std::string& text = JsonRead::ToText(value);
+    // Step one of the colour text: the library's wrong-reference-type error for anything else.
+    const std::string& text = value.get_ref<const std::string&>();
     if (text.empty() || text[0] != '#')
         JsonRead::ThrowError("color must start with '#'");
     red = green = blue = alpha = 0.0f;

@@ -1,6 +1,8 @@
 // The skin project's folders and the choice of a control's skin file.
 #include "ZQFramework/ControlBase/Storage/SkinUtils.h"
 
+#include <set>
+
 #include "ZQFramework/Utilities/Storage/File.h"
 
 namespace ZQ::SkinUtils {
@@ -178,6 +180,34 @@ ZQRESULT ParseSkinFileName(const WString& path, WString& skinName, WStringArray&
     suffixes.Add(rest);
     skinName = stem.Mid(0, separator);
     return S_OK;
+}
+
+int32_t GetSkinSuffixes(const WString& skinName, WStringArray& suffixes)
+{
+    std::set<WString> found;
+    for (const RCPtr<LSkinDescriptor>& skin : LSkinDescriptor::Registry::Snapshot()) {
+        const ConstRCPtr<LSkinIdentifier>& identifier = skin->GetSkinIdentifier();
+        if (identifier && identifier->GetClassName() == skinName)
+            found.insert(identifier->GetSkinName());
+    }
+    suffixes.SetCount(0);
+    for (const WString& suffix : found)
+        suffixes.Add(suffix);
+    return static_cast<int32_t>(suffixes.GetCount());
+}
+
+RCPtr<LSkinDescriptor> GetSkinDescriptor(const WString& skinName, const WString& suffixText)
+{
+    RCPtr<LSkinIdentifier> identifier;
+    LSkinIdentifier::GetIdentifier(identifier, skinName, suffixText);
+    for (const RCPtr<LSkinDescriptor>& skin : LSkinDescriptor::Registry::Snapshot()) {
+        if (skin->GetSkinIdentifier().Get() == identifier.Get()) {
+            RCPtr<LSkinDescriptor> branch;
+            skin->BranchToSkin(branch, WString(), true);
+            return branch;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace ZQ::SkinUtils

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ZQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "ZQFramework/ObjectBase/Result.h"
 #include "ZQFramework/Utilities/Storage/StringArrayT.h"
 #include "ZQFramework/Utilities/Storage/StringT.h"
@@ -33,5 +34,14 @@ WString SelectBestSkinFile(const WString& skinName, WStringArray& suffixes, cons
 // Splits the file name of a path into its skin name and suffixes. S_OK, or E_INVALIDARG (both
 // outputs empty) when it is not a skin file name.
 ZQRESULT ParseSkinFileName(const WString& path, WString& skinName, WStringArray& suffixes);
+
+// The skin identifier's two parts are (name, suffix text) here, in the identifier's own order
+// (its identity text is "name:suffix text").
+// Fills suffixes with the second parts of every registered skin descriptor whose first part equals
+// skinName exactly, by code units, each once; returns their number.
+int32_t GetSkinSuffixes(const WString& skinName, WStringArray& suffixes);
+// A new branch (looks without overrides, the same sub-control list object) of the first registered
+// skin descriptor of that identity, or null when none has it.
+RCPtr<LSkinDescriptor> GetSkinDescriptor(const WString& skinName, const WString& suffixText);
 
 }  // namespace ZQ::SkinUtils
