@@ -1,0 +1,13 @@
+// The 800 x 630 background of the main screen: header with the product title, the content card.
+#pragma once
+
+#include <cstdint>
+
+#include "ZQFramework/ObjectBase/RefCountedObject.h"
+#include "ZQFramework/Utilities/Graphics/PixelBuffer.h"
+
+namespace SkinArt {
+
+ZQ::RCPtr<ZQ::LPixelBuffer<uint32_t>> PaintBackground();
+
+}  // namespace SkinArt
