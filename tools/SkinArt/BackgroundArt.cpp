@@ -28,26 +28,18 @@ void PaintHeader(ArtCanvas& canvas)
     cairo_fill(context);
     cairo_pattern_destroy(gradient);
 
-    // The controller's wheel as a quiet motif at the right, cut off by the band.
+    // The controller's jog wheel as a quiet motif at the right, its outer rings cut off by the band.
     cairo_save(context);
     cairo_rectangle(context, 0, top, Design::kWindowWidth, bottom - top);
     cairo_clip(context);
-    const double centreX = 704;
-    const double centreY = (top + bottom) / 2 + 8;
-    for (int ring = 0; ring < 5; ++ring) {
+    PaintJogWheel(canvas, 704, (top + bottom) / 2, 30);
+    for (int ring = 1; ring <= 3; ++ring) {
         cairo_new_path(context);
-        cairo_arc(context, centreX, centreY, 24.0 + ring * 20.0, 0, 2 * M_PI);
-        cairo_set_line_width(context, ring == 0 ? 6.0 : 2.0);
-        canvas.SetColor(ring == 0 ? kAccent.WithAlpha(150)
-                                  : kSurface.WithAlpha(static_cast<uint8_t>(26 - ring * 4)));
+        cairo_arc(context, 704, (top + bottom) / 2, 30.0 + ring * 20.0, 0, 2 * M_PI);
+        cairo_set_line_width(context, 1.5);
+        canvas.SetColor(kSurface.WithAlpha(static_cast<uint8_t>(28 - ring * 6)));
         cairo_stroke(context);
     }
-    cairo_new_path(context);
-    cairo_arc(context, centreX, centreY, 24.0, -M_PI / 2, -M_PI / 2 + 1.3 * M_PI);
-    cairo_set_line_width(context, 6.0);
-    cairo_set_line_cap(context, CAIRO_LINE_CAP_ROUND);
-    canvas.SetColor(kAccentSoft);
-    cairo_stroke(context);
     cairo_restore(context);
 
     // The accent rule under the band.
@@ -84,6 +76,43 @@ void PaintCard(ArtCanvas& canvas)
 }
 
 }  // namespace
+
+void PaintJogWheel(ArtCanvas& canvas, double centreX, double centreY, double radius)
+{
+    using namespace Palette;
+    cairo_t* context = canvas.Context();
+    // The platter, its rim and the ticks around it.
+    cairo_new_path(context);
+    cairo_arc(context, centreX, centreY, radius, 0, 2 * M_PI);
+    canvas.SetColor(kSurface.WithAlpha(14));
+    cairo_fill_preserve(context);
+    cairo_set_line_width(context, radius / 10);
+    canvas.SetColor(kAccentSoft);
+    cairo_stroke(context);
+    cairo_set_line_width(context, radius / 20);
+    cairo_set_line_cap(context, CAIRO_LINE_CAP_ROUND);
+    for (int tick = 0; tick < 24; ++tick) {
+        const double angle = tick * M_PI / 12;
+        cairo_new_path(context);
+        cairo_move_to(context, centreX + std::cos(angle) * radius * 1.18,
+                      centreY + std::sin(angle) * radius * 1.18);
+        cairo_line_to(context, centreX + std::cos(angle) * radius * 1.30,
+                      centreY + std::sin(angle) * radius * 1.30);
+        canvas.SetColor(kSurface.WithAlpha(tick % 6 == 0 ? 120 : 50));
+        cairo_stroke(context);
+    }
+    // The hub and the position marker.
+    cairo_new_path(context);
+    cairo_arc(context, centreX, centreY, radius * 0.28, 0, 2 * M_PI);
+    canvas.SetColor(kAccentSoft.WithAlpha(90));
+    cairo_fill(context);
+    const double marker = -M_PI / 3;
+    cairo_new_path(context);
+    cairo_arc(context, centreX + std::cos(marker) * radius * 0.68, centreY + std::sin(marker) * radius * 0.68,
+              radius * 0.12, 0, 2 * M_PI);
+    canvas.SetColor(kAccent);
+    cairo_fill(context);
+}
 
 ZQ::RCPtr<ZQ::LPixelBuffer<uint32_t>> PaintBackground()
 {

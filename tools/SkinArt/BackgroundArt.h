@@ -8,6 +8,11 @@
 
 namespace SkinArt {
 
+class ArtCanvas;
+
+// The controller's jog wheel centred at the point: platter, rim, ticks, hub and position marker.
+void PaintJogWheel(ArtCanvas& canvas, double centreX, double centreY, double radius);
+
 ZQ::RCPtr<ZQ::LPixelBuffer<uint32_t>> PaintBackground();
 
 }  // namespace SkinArt

@@ -1,10 +1,11 @@
 // Cursors keep the two-tone look of system cursors (black with a white outline) so they read on any
-// background; the icon repeats the header's wheel on the accent colour.
+// background; the icon repeats the header's jog wheel.
 #include "CursorArt.h"
 
 #include <cmath>
 
 #include "ArtCanvas.h"
+#include "BackgroundArt.h"
 #include "SkinArtBook.h"
 #include "SkinPalette.h"
 
@@ -72,30 +73,8 @@ ZQ::RCPtr<ZQ::LPixelBuffer<uint32_t>> PaintWindowIcon()
     const double size = Design::kIconSize;
     ArtCanvas canvas(Design::kIconSize, Design::kIconSize);
     canvas.FillRoundedRect(2, 2, size - 4, size - 4, 14, Palette::kHeaderTop);
-    cairo_t* context = canvas.Context();
     const double centre = size / 2;
-    cairo_new_path(context);
-    cairo_arc(context, centre, centre, 20, 0, 2 * M_PI);
-    cairo_set_line_width(context, 6);
-    canvas.SetColor(Palette::kAccent.WithAlpha(150));
-    cairo_stroke(context);
-    cairo_new_path(context);
-    cairo_arc(context, centre, centre, 20, -M_PI / 2, -M_PI / 2 + 1.3 * M_PI);
-    cairo_set_line_cap(context, CAIRO_LINE_CAP_ROUND);
-    canvas.SetColor(Palette::kAccentSoft);
-    cairo_stroke(context);
-    // An upward arrow: the update.
-    cairo_new_path(context);
-    cairo_move_to(context, centre, centre - 9);
-    cairo_line_to(context, centre + 7, centre - 1);
-    cairo_line_to(context, centre + 2.5, centre - 1);
-    cairo_line_to(context, centre + 2.5, centre + 9);
-    cairo_line_to(context, centre - 2.5, centre + 9);
-    cairo_line_to(context, centre - 2.5, centre - 1);
-    cairo_line_to(context, centre - 7, centre - 1);
-    cairo_close_path(context);
-    canvas.SetColor(Palette::kSurface);
-    cairo_fill(context);
+    PaintJogWheel(canvas, centre, centre, 18);
     return canvas.ToPixels();
 }
 

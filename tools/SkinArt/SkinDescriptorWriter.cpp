@@ -480,6 +480,9 @@ void SkinDescriptorWriter::AddMainControlSkin()
     const std::string supportAddress = "https://www.vonek.example/support";
     const FontSpec lead{kFont, kLeadSize, 0, "wrap", "clip"};
     const FontSpec button{kFont, kBodySize, kBold, "clip", "clip"};
+    // The device text and the process text share the card's first slot: whenever the device text says
+    // something (no device, scanning) the process text is hidden, and while the process text shows, the
+    // device text is blank.
     const Json children = Json::array({
         DescriptorDocument::Control(
             "mainMenu", "Framework.MainMenu", "KW.MenuBar",
@@ -497,13 +500,13 @@ void SkinDescriptorWriter::AddMainControlSkin()
              {"LABEL_DEVICE_IN_UPDATE_MODE", "  "}}),
         DescriptorDocument::Control(
             "labelFirmwareFileInformation", "Framework.Label", "Tarvex.Label.Body",
-            With(At(48, 216, 704, 24), 0, 2, 0), Body(),
+            With(At(48, 256, 704, 24), 0, 2, 0), Body(),
             {{"LABEL_NO_FILE_DEFINED", "Use the file menu to open a firmware file."},
              {"LABEL_FIRMARE_FILE_INVALID", "The firmware update file is missing or invalid."},
              {"LABEL_FIRMARE_FILE_FOUND_VERSION_KNOWN", "   "}}),
         DescriptorDocument::Control(
             "labelUpdateProcessInformation", "Framework.Label", "Tarvex.Label.Lead",
-            With(At(48, 248, 704, 88), 0, 3, 0), lead,
+            With(At(48, 160, 704, 88), 0, 3, 0), lead,
             {{"LABEL_READY_FOR_UPDATE", "Click the \"UPDATE FIRMWARE\" button to start the update process."},
              {"LABEL_READY_FOR_DOWNGRADE_UPDATE",
               "WARNING: You are attempting to update the firmware to a version that is either lower or the "
@@ -527,7 +530,7 @@ void SkinDescriptorWriter::AddMainControlSkin()
              {"LABEL_UPDATE_TRANSITIONING_TO_UPDATE_MODE", "Your VONEK ORBEL is resetting."}}),
         DescriptorDocument::Control(
             "labelDeviceCannotUpdateError", "Framework.Label", "Tarvex.Label.Error",
-            With(At(48, 336, 704, 48), 0, 4, 0), Body(),
+            With(At(48, 288, 704, 48), 0, 4, 0), Body(),
             {{"LABEL_UPDATE_NOT_NEEDED", "The VONEK ORBEL device is up to date. An update is not needed."},
              {"LABEL_DRIVER_IS_TOO_OLD",
               "To proceed with this firmware update, you must first install the latest VONEK ORBEL driver "
@@ -548,7 +551,7 @@ void SkinDescriptorWriter::AddMainControlSkin()
               "and "
               "click \"TRY AGAIN\""}}),
         DescriptorDocument::Control("progressBar", "Framework.ProgressBar", "Tarvex.ProgressBar",
-                                    With(At(48, 392, 704, 40), 0, 5, 0), Body("clip")),
+                                    With(At(48, 384, 704, 40), 0, 5, 0), Body("clip")),
         DescriptorDocument::Control("labelFileFirmwareVersion", "Framework.Label", "Tarvex.Label.Muted",
                                     With(At(48, 464, 344, 24), 0, 6, 0), Body("clip"),
                                     {{"LABEL", "Update to firmware version: %s"}}),
