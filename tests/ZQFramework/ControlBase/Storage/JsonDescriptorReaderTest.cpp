@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/Support/ScratchFolder.h"
 #include "tests/ZQFramework/ControlBase/Storage/JsonReaderFixture.h"
 
 namespace {
@@ -411,6 +412,33 @@ TEST(JsonDescriptorReader, NumbersBeyondTheirRangeSaturate)
     EXPECT_EQ(layout->GetLayoutOrder(), INT32_MAX);
     EXPECT_EQ(layout->GetPosition(ZQ::LLayoutDescriptor::kX).relative, FLT_MAX);
     EXPECT_EQ(layout->GetSize(ZQ::LLayoutDescriptor::kX).absolute, static_cast<double>(INT32_MAX));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JsonDescriptorReader, DocumentWithEveryKnownKeyReads)
+{
+    // The fuzz target's richest seed: gradients, masks, borders, texts, parameters, external storage.
+    const std::string bytes = ZQTest::ScratchFolder::Read(std::string(ZQ_FUZZ_CORPUS) + "/full.json");
+    ASSERT_FALSE(bytes.empty());
+    ConstRCPtr<LApplicationDescriptor> out;
+    ASSERT_EQ(ZQ::JsonSkinStorageBackend::ReadApplicationDescriptorFromBytes(out, ZQ::WString(u"::"),
+                                                                             bytes.data(), bytes.size()),
+              S_OK);
+    EXPECT_EQ(N(out->GetName()), "Seed");
+    ASSERT_EQ(out->GetAppSkins().GetCount(), 1u);  // "Other" has no file and is left out
+    RCPtr<ZQ::LControlDescriptor> box = TopLevel(out, "box");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(SubControlNames(box), "a,b");
+    EXPECT_EQ(box->GetCreateParams()->GetCount(), 2u);
+    EXPECT_FALSE(box->GetFontInheritsFromParent());
+    EXPECT_EQ(box->GetFont()->GetXOverflow(), ZQ::LFontDescriptor::kOverflowWrap);
+    const auto& look = box->GetSkinDescriptor()->GetLookList()->GetAt(0)->GetBase();
+    EXPECT_EQ(N(look->GetNonClientList()->GetName()), "Border");
+    EXPECT_EQ(look->GetTextDescriptor()->GetPlacement().xAbsOffset1, -2);
+    EXPECT_TRUE(TopLevel(out, "ext"));
 }
 
 }  // namespace

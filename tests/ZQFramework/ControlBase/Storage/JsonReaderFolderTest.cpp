@@ -55,6 +55,34 @@ TEST_F(SkinFolder, DescriptorIsFoundInTheFolderOrItsAppSkins)
     EXPECT_EQ(N(out->GetName()), "Top");
 }
 
+TEST_F(SkinFolder, LookupsAnswerResourceReferencesOrTheFirstExistingCandidate)
+{
+    const ZQ::WString resources(u"::");
+    for (const auto& find :
+         {&JsonSkinStorageBackend::FindDescriptorFile, &JsonSkinStorageBackend::FindAppSkinFile,
+          &JsonSkinStorageBackend::FindImageFile}) {
+        // Resource mode: no test, the reference alone; names that would be paths are still refused.
+        EXPECT_EQ(N(find(resources, W("Missing File.png"))), "::Missing File.png");
+        for (const char* refused : {"", "..", "a/b", "a\\b", "/abs"})
+            EXPECT_TRUE(find(resources, W(refused)).IsEmpty()) << refused;
+        EXPECT_TRUE(find(Base(), W("nothing.here")).IsEmpty());
+    }
+    Write("SharedComponents/Skins/S.appskin", std::string("{}"));
+    EXPECT_EQ(N(JsonSkinStorageBackend::FindAppSkinFile(Base(), W("S.appskin"))),
+              (mFolder.Path() / "SharedComponents/Skins/S.appskin").string());
+    Write("AppSkins/S.appskin", std::string("{}"));
+    EXPECT_EQ(N(JsonSkinStorageBackend::FindAppSkinFile(Base(), W("S.appskin"))),
+              (mFolder.Path() / "AppSkins/S.appskin").string());
+    // A descriptor is never looked for among the shared skins, an image never in AppSkins.
+    Write("SharedComponents/Skins/D.dsc", std::string("{}"));
+    EXPECT_TRUE(JsonSkinStorageBackend::FindDescriptorFile(Base(), W("D.dsc")).IsEmpty());
+    Write("AppSkins/i.png", std::string("x"));
+    EXPECT_TRUE(JsonSkinStorageBackend::FindImageFile(Base(), W("i.png")).IsEmpty());
+    // A folder of the name is no file.
+    fs::create_directories(mFolder.Path() / "Images" / "dir.png");
+    EXPECT_TRUE(JsonSkinStorageBackend::FindImageFile(Base(), W("dir.png")).IsEmpty());
+}
+
 TEST_F(SkinFolder, ImagesAreFoundInTheFolderImagesAndSharedImages)
 {
     Write("a.png", std::string("x"));

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "ZQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/DockedPart.h"
+#include "ZQFramework/ControlBase/Skin/LookDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/SkinDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/SkinIdentifier.h"
 #include "ZQFramework/ControlBase/Storage/SkinUtils.h"
 #include "tests/Support/ScratchFolder.h"
 
@@ -231,5 +236,77 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"--a.skn", E_INVALIDARG, "", {}}, ParseCase{".skn", E_INVALIDARG, "", {}},
                       ParseCase{"Main.SKN", E_INVALIDARG, "", {}}, ParseCase{"Main.sk", E_INVALIDARG, "", {}},
                       ParseCase{"", E_INVALIDARG, "", {}}));
+
+// Skin lookups over the registered skin descriptors. The identifier's parts are (name, suffix text).
+
+ZQ::RCPtr<ZQ::LSkinDescriptor> RegisteredSkin(const char* name, const char* suffixText)
+{
+    ZQ::RCPtr<ZQ::LSkinDescriptor> skin;
+    ZQ::LSkinDescriptor::Create(skin, W(suffixText), W(name), WString(), WString(), WString());
+    return skin;
+}
+
+TEST(SkinLookups, SuffixesOfASkinNameAreSortedAndUnique)
+{
+    auto b = RegisteredSkin("lookupSuffixes", "b");
+    auto a = RegisteredSkin("lookupSuffixes", "a");
+    auto b2 = RegisteredSkin("lookupSuffixes", "b");
+    auto other = RegisteredSkin("lookupSuffixesOther", "c");
+    WStringArray suffixes = List({"stale"});
+    EXPECT_EQ(SkinUtils::GetSkinSuffixes(W("lookupSuffixes"), suffixes), 2);
+    EXPECT_EQ(Items(suffixes), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(SkinUtils::GetSkinSuffixes(W("lookupNobody"), suffixes), 0);
+    EXPECT_EQ(suffixes.GetCount(), 0u);
+}
+
+TEST(SkinLookups, SkinDescriptorIsABranchWithoutOverridesSharingTheChildren)
+{
+    auto colorizer = ZQ::LColorizer::CreateAnonymous(ZQ::ColorF{0.1f, 0.2f, 0.3f, 1.0f});
+    auto part = ZQ::LVisualPartDescriptor::CreateAnonymousColorPart(colorizer, ZQ::SizeL{3, 3},
+                                                                    ZQ::ResizeType::Tile, 1.0f, {});
+    ZQ::DockingInfo all;
+    all.flags = 15;
+    auto docked = ZQ::LDockedPart::Create(part, all);
+    ZQ::ConstRCPtr<ZQ::LLookDescriptorBase> base;
+    ZQ::LLookDescriptorBase::CreateAnonymous(base, docked, nullptr, nullptr);
+    ZQ::RCPtr<ZQ::LLookDescriptor> overridden(new ZQ::LLookDescriptor(base));
+    ZQ::DockingInfo inset = all;
+    inset.leftOffset = 2;
+    overridden->SetOverrides(ZQ::LDockedPart::Create(part, inset), nullptr, nullptr);
+
+    auto registered = RegisteredSkin("lookupBranch", "Dark");
+    auto looks = ZQ::LSkinDescriptor::LookList::Create();
+    looks->AddItem(overridden);
+    looks->AddItem(ZQ::RCPtr<ZQ::LLookDescriptor>());
+    registered->SetLookList(looks);
+
+    ZQ::RCPtr<ZQ::LSkinDescriptor> branch = SkinUtils::GetSkinDescriptor(W("lookupBranch"), W("Dark"));
+    ASSERT_TRUE(branch);
+    EXPECT_NE(branch.Get(), registered.Get());
+    EXPECT_EQ(branch->GetSkinIdentifier().Get(), registered->GetSkinIdentifier().Get());
+    ASSERT_EQ(branch->GetLookCount(), 2u);
+    EXPECT_EQ(branch->GetLookList()->GetAt(0)->GetBase().Get(), base.Get());
+    EXPECT_FALSE(branch->GetLookList()->GetAt(0)->GetClientPartOverride());
+    EXPECT_FALSE(branch->GetLookList()->GetAt(1));
+    EXPECT_TRUE(registered->GetLookList()->GetAt(0)->GetClientPartOverride());
+
+    ZQ::RCPtr<ZQ::LControlDescriptor> child;
+    ZQ::LControlDescriptor::Create(child, W("Framework.Label"), W("child"), nullptr);
+    branch->GetSubControlList()->AddItem(child);
+    EXPECT_EQ(registered->GetSubControlCount(), 1u);
+
+    EXPECT_FALSE(SkinUtils::GetSkinDescriptor(W("lookupBranch"), W("Light")));
+    EXPECT_FALSE(SkinUtils::GetSkinDescriptor(W("lookupNobody"), W("")));
+}
+
+TEST(SkinLookups, IdentifiersCompareByIdentityText)
+{
+    ZQ::RCPtr<ZQ::LSkinIdentifier> first(new ZQ::LSkinIdentifier(W("a:b"), W("c")));
+    ZQ::RCPtr<ZQ::LSkinIdentifier> second(new ZQ::LSkinIdentifier(W("a"), W("b:c")));
+    ZQ::RCPtr<ZQ::LSkinIdentifier> third(new ZQ::LSkinIdentifier(W("a"), W("B:c")));
+    EXPECT_TRUE(*first == second);
+    EXPECT_FALSE(*first == third);
+    EXPECT_FALSE(*first == ZQ::ConstRCPtr<ZQ::LSkinIdentifier>());
+}
 
 }  // namespace
