@@ -34,6 +34,17 @@ struct GlContext::State {
     }
 };
 
+void GlContext::SetWindowAttributes()
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
 std::unique_ptr<GlContext> GlContext::Create(WindowHandle window, std::string& error)
 {
     auto state = std::make_unique<State>();
@@ -42,6 +53,7 @@ std::unique_ptr<GlContext> GlContext::Create(WindowHandle window, std::string& e
         return nullptr;
     }
     state->videoStarted = true;
+    SetWindowAttributes();
     if (window == WindowHandle::Null) {
         state->ownWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -57,13 +69,6 @@ std::unique_ptr<GlContext> GlContext::Create(WindowHandle window, std::string& e
             return nullptr;
         }
     }
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     state->context = SDL_GL_CreateContext(state->window);
     if (!state->context) {
         error = SDL_GetError();

@@ -14,6 +14,9 @@ namespace Platform {
 // only. Video is started when the first context is made and stopped with the last. UI thread only.
 class GlContext {
 public:
+    // Sets SDL's attributes for windows and contexts of this kind; a window that is to take the
+    // context must be made after this (EGL picks a window's configuration when it is made).
+    static void SetWindowAttributes();
     // The context, or null with SDL's reason in error.
     static std::unique_ptr<GlContext> Create(WindowHandle window, std::string& error);
     ~GlContext();

@@ -66,6 +66,8 @@ bool LGLRenderContextInfo::Bind()
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // Left bound, it would texture the untextured shapes drawn while GL_TEXTURE_2D is on.
+    gl.BindTexture(GL_TEXTURE_2D, 0);
     gl.GenFramebuffers(1, &mFramebuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTexture, 0);
