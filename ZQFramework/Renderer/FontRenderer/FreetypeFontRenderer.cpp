@@ -126,7 +126,8 @@ LFreetypeFontRenderer::~LFreetypeFontRenderer()
 
 FT_Size LFreetypeFontRenderer::LookupSize(const RCPtr<LFont>& font)
 {
-    if (!mManager || !font)
+    // A size FreeType cannot take (or a float that does not convert) has no face size.
+    if (!mManager || !font || !(font->GetSize() > 0.0f && font->GetSize() < 16384.0f))
         return nullptr;
     int32_t faceId = 0;
     try {

@@ -2,6 +2,7 @@
 // recording message box and a fake clock, offscreen paints and read-back, and GL slot replacement.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,9 +52,23 @@ inline ZQ::WString FrameworkString(const char16_t* id)
     return text;
 }
 
+// SDL loads the GL driver with the first GL window and unloads it with the last, and LeakSanitizer
+// cannot name a library that is gone: one hidden GL window lives as long as the test process, so
+// the driver's own allocations stay attributed to it (and suppressed by name).
+inline void KeepGLDriverLoaded()
+{
+    [[maybe_unused]] static SDL_Window* const keeper = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return static_cast<SDL_Window*>(nullptr);
+        Platform::GlContext::SetWindowAttributes();
+        return SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }();
+}
+
 // Why GL cannot be used here, or empty when a context can be made.
 inline std::string GLUnavailableReason()
 {
+    KeepGLDriverLoaded();
     std::string error;
     if (!Platform::GlContext::Create(Platform::WindowHandle::Null, error))
         return "no OpenGL context on this machine (SDL: " + error + ")";
@@ -91,8 +106,9 @@ protected:
 
     void TearDown() override
     {
-        mRenderer = ZQ::RCPtr<ZQ::LGLRenderer>();
+        // The renderer's reference to the fonts goes last, while its GL context still lives.
         mFonts = ZQ::RCPtr<ZQ::LFreetypeFontRenderer>();
+        mRenderer = ZQ::RCPtr<ZQ::LGLRenderer>();
     }
 
     ZQ::GLRendererServices Services()
