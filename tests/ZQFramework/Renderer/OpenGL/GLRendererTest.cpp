@@ -141,12 +141,17 @@ TEST_F(GLRendererTest, BitmapPlacementsStretchCentreAndFit)
                  std::logic_error);
     EXPECT_THROW(mRenderer->DrawBitmap(ZQ::RCPtr<ZQ::LBitmap>(), {0, 0, 30, 30}, ZQ::ResizeType::Stretch),
                  std::exception);
+    // A region of no pixels tiles nothing (and the call ends).
+    const ZQ::RCPtr<ZQ::LBitmap> empty = bitmap->CreateSubBitmap(100, 100, 5, 5);
+    ASSERT_EQ(empty->GetRegion().width * empty->GetRegion().height, 0);
+    mRenderer->DrawBitmap(empty, {30, 30, 10, 10}, ZQ::ResizeType::Tile);
     // Regions of one image share one texture.
     const ZQ::RCPtr<ZQ::LBitmap> left = bitmap->CreateSubBitmap(0, 0, 10, 10);
     mRenderer->DrawBitmap(left, {0, 0, 10, 10}, ZQ::ResizeType::Stretch);
     mRenderer->DrawBitmap(bitmap, {0, 0, 20, 10}, ZQ::ResizeType::Stretch);
     EXPECT_EQ(mRenderer->GetTextureCache().GetClaimedCount(), 1);
     mRenderer->RenderFinish(context);
+    EXPECT_EQ(ZQTest::InkBounds(Read(context)), (ZQTest::PixelRect{0, 0, 20, 10}));
 }
 
 TEST_F(GLRendererTest, NestedPaintRestoresTheOuterViewportProjectionAndClip)
