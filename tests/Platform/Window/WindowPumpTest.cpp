@@ -96,16 +96,18 @@ TEST_F(WindowPump, IdleStopsEarlyAndStartsAgainOnlyAfterInput)
     const WindowHandle window = Make(client, WindowHandle::Null, true);
     Guard(window, client);
     int periods = 0;
+    std::thread worker;
     client.onIdle = [&](int32_t count) {
         if (count == 0 && ++periods == 1) {
             // Input from another thread, once this idle period is over.
-            std::thread([&] { mSystem.Inject(KeyInput(window, VirtualKey::kA + 1)); }).detach();
+            worker = std::thread([&] { mSystem.Inject(KeyInput(window, VirtualKey::kA + 1)); });
         } else if (periods == 2) {
             mSystem.EndModal(window, 2);
         }
         return false;  // nothing more to do: one step per period
     };
     EXPECT_EQ(mSystem.RunModal(window), 2);
+    worker.join();
     EXPECT_EQ(client.idleCounts, (std::vector<int32_t>{0, 0}));
 }
 
