@@ -10,6 +10,13 @@
 #include "XvfbServer.h"
 #include "tests/Platform/Window/PumpClient.h"
 
+// SDL's X11 driver opens libdbus for input methods; libdbus keeps its buffers until dbus_shutdown,
+// which SDL 2.26 never calls. Not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace Platform {
 namespace {
 
