@@ -70,10 +70,10 @@ SdlWindowSystem::~SdlWindowSystem()
         SDL_DestroyWindow(native.window);
     }
     mWindows.clear();
-    for (auto& [which, cursor] : mSystemCursors)
-        SDL_FreeCursor(cursor);
-    for (SDL_Cursor* cursor : mCustomCursors)
-        SDL_FreeCursor(cursor);
+    for (auto& [key, entry] : mCursors) {
+        if (entry.made)
+            SDL_FreeCursor(entry.made);
+    }
     if (mVideoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -101,9 +101,14 @@ bool SdlWindowSystem::StartVideo()
         return false;
     }
     mVideoStarted = true;
-    std::lock_guard<std::mutex> guard(mWakeLock);
-    mWakeEventType = wakeType;
-    mEventsReady = true;
+    {
+        std::lock_guard<std::mutex> guard(mWakeLock);
+        mWakeEventType = wakeType;
+        mEventsReady = true;
+    }
+    // A cursor chosen before there was video shows now.
+    if (GetCurrentCursor() != CursorHandle::Null)
+        ApplyCursor(GetCurrentCursor());
     return true;
 }
 
@@ -359,21 +364,13 @@ void SdlWindowSystem::GetKeyState(uint32_t virtualKey, bool& down, bool& toggled
 
 CursorHandle SdlWindowSystem::GetSystemCursor(SystemCursor which)
 {
-    if (!StartVideo())
-        return CursorHandle::Null;
-    const auto held = mSystemCursors.find(which);
-    if (held != mSystemCursors.end())
-        return static_cast<CursorHandle>(reinterpret_cast<uintptr_t>(held->second));
-    SDL_Cursor* cursor = SDL_CreateSystemCursor(ToSdl(which));
-    if (!cursor) {
-        // Drivers without cursors (the dummy one) keep whatever they show; said once.
-        if (!mCursorProblemReported)
-            Diagnostics::ReportProblemFormatted("SdlWindowSystem: no system cursor: %s", SDL_GetError());
-        mCursorProblemReported = true;
-        return CursorHandle::Null;
+    for (const auto& [key, entry] : mCursors) {
+        if (entry.pixels.empty() && entry.system == which)
+            return static_cast<CursorHandle>(key);
     }
-    mSystemCursors[which] = cursor;
-    return static_cast<CursorHandle>(reinterpret_cast<uintptr_t>(cursor));
+    const uintptr_t key = mNextCursor++;
+    mCursors[key].system = which;
+    return static_cast<CursorHandle>(key);
 }
 
 CursorHandle SdlWindowSystem::CreateCursor(const uint32_t* pixels, int32_t width, int32_t height,
@@ -385,32 +382,52 @@ CursorHandle SdlWindowSystem::CreateCursor(const uint32_t* pixels, int32_t width
             "SdlWindowSystem: cursor image %dx%d with hot spot (%d, %d) refused", width, height, hotX, hotY);
         return CursorHandle::Null;
     }
-    if (!StartVideo())
-        return CursorHandle::Null;
-    // ARGB8888 is SDL's straight-alpha 0xAARRGGBB: the pixels go in as they are.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
-                                                              32, width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        Diagnostics::ReportProblemFormatted("SdlWindowSystem: cursor surface failed: %s", SDL_GetError());
-        return CursorHandle::Null;
+    const uintptr_t key = mNextCursor++;
+    CursorEntry& entry = mCursors[key];
+    entry.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    entry.width = width;
+    entry.height = height;
+    entry.hotX = hotX;
+    entry.hotY = hotY;
+    return static_cast<CursorHandle>(key);
+}
+
+SDL_Cursor* SdlWindowSystem::MakeCursor(CursorEntry& entry)
+{
+    if (entry.made || entry.failed || !mVideoStarted)
+        return entry.made;
+    if (entry.pixels.empty()) {
+        entry.made = SDL_CreateSystemCursor(ToSdl(entry.system));
+    } else {
+        // ARGB8888 is SDL's straight-alpha 0xAARRGGBB: the pixels go in as they are.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            entry.pixels.data(), entry.width, entry.height, 32, entry.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) {
+            entry.made = SDL_CreateColorCursor(surface, entry.hotX, entry.hotY);
+            SDL_FreeSurface(surface);
+        }
     }
-    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
-    SDL_FreeSurface(surface);
-    if (!cursor) {
-        Diagnostics::ReportProblemFormatted("SdlWindowSystem: SDL_CreateColorCursor failed: %s",
-                                            SDL_GetError());
-        return CursorHandle::Null;
+    if (!entry.made) {
+        // Drivers without cursors (the dummy one) keep showing what they show; said once per cursor.
+        entry.failed = true;
+        Diagnostics::ReportProblemFormatted("SdlWindowSystem: cursor not made: %s", SDL_GetError());
     }
-    mCustomCursors.push_back(cursor);
-    return static_cast<CursorHandle>(reinterpret_cast<uintptr_t>(cursor));
+    return entry.made;
+}
+
+bool SdlWindowSystem::IsCursorUsable(CursorHandle cursor)
+{
+    const auto found = mCursors.find(static_cast<uintptr_t>(cursor));
+    return found != mCursors.end() && MakeCursor(found->second) != nullptr;
 }
 
 void SdlWindowSystem::ApplyCursor(CursorHandle cursor)
 {
     if (!mVideoStarted)
         return;
-    SDL_Cursor* sdlCursor = reinterpret_cast<SDL_Cursor*>(static_cast<uintptr_t>(cursor));
-    SDL_SetCursor(sdlCursor ? sdlCursor : SDL_GetDefaultCursor());
+    const auto found = mCursors.find(static_cast<uintptr_t>(cursor));
+    SDL_Cursor* made = found != mCursors.end() ? MakeCursor(found->second) : nullptr;
+    SDL_SetCursor(made ? made : SDL_GetDefaultCursor());
 }
 
 std::vector<WindowRect> SdlWindowSystem::GetMonitors() const

@@ -60,6 +60,9 @@ public:
 
     void Wake() override;
 
+    // Whether the cursor could be made (it is made now when video runs).
+    bool IsCursorUsable(CursorHandle cursor);
+
     // The largest cursor image accepted.
     static constexpr int32_t kMaxCursorSide = 256;
 
@@ -81,9 +84,21 @@ private:
 
     bool mVideoStarted = false;
     std::map<uint32_t, NativeWindow> mWindows;
-    std::map<SystemCursor, SDL_Cursor*> mSystemCursors;
-    std::vector<SDL_Cursor*> mCustomCursors;
-    bool mCursorProblemReported = false;
+    // A cursor is described when it is asked for and made once video runs, so asking starts nothing.
+    struct CursorEntry {
+        SystemCursor system = SystemCursor::Arrow;
+        std::vector<uint32_t> pixels;  // empty for a system cursor
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t hotX = 0;
+        int32_t hotY = 0;
+        SDL_Cursor* made = nullptr;
+        bool failed = false;
+    };
+    SDL_Cursor* MakeCursor(CursorEntry& entry);
+
+    std::map<uintptr_t, CursorEntry> mCursors;
+    uintptr_t mNextCursor = 1;
 
     // Read by other threads through Wake.
     std::mutex mWakeLock;

@@ -133,6 +133,8 @@ protected:
     virtual bool WaitForInput(int32_t timeoutMs, std::vector<WindowInput>& out) = 0;
     // Sets the backend's current cursor.
     virtual void ApplyCursor(CursorHandle cursor) = 0;
+    // The cursor last set, for a backend that can show it only later.
+    CursorHandle GetCurrentCursor() const { return mCursor; }
     // Whether WakeEventLoop reaches this system.
     void SetWakeTarget(bool listening);
 

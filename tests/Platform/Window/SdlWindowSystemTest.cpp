@@ -160,5 +160,26 @@ TEST_F(SdlWindows, CursorImagesAreCheckedBeforeUse)
     EXPECT_FALSE(mSystem->IsVideoStarted()) << "a refused image starts nothing";
 }
 
+TEST_F(SdlWindows, CursorsChosenBeforeTheFirstWindowStartNothingAndAreMadeLater)
+{
+    const uint32_t pixels[4] = {0xFF000000u, 0x80FFFFFFu, 0x00000000u, 0xFFFF0000u};
+    const CursorHandle custom = mSystem->CreateCursor(pixels, 2, 2, 1, 0);
+    const CursorHandle hand = mSystem->GetSystemCursor(SystemCursor::Hand);
+    ASSERT_NE(custom, CursorHandle::Null);
+    ASSERT_NE(hand, CursorHandle::Null);
+    EXPECT_EQ(mSystem->GetSystemCursor(SystemCursor::Hand), hand);
+    EXPECT_EQ(mSystem->SetCursor(custom), CursorHandle::Null);
+    EXPECT_FALSE(mSystem->IsCursorUsable(custom)) << "nothing is made without video";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    PumpClient client;
+    Make(client);
+    // The dummy driver has no cursors at all: both stay unmade and the window goes on without them
+    // (the Xvfb test makes them on a real display).
+    EXPECT_FALSE(mSystem->IsCursorUsable(custom));
+    EXPECT_FALSE(mSystem->IsCursorUsable(hand));
+    EXPECT_EQ(mSystem->SetCursor(hand), custom);
+    EXPECT_EQ(mSystem->SetCursor(CursorHandle::Null), hand);
+}
+
 }  // namespace
 }  // namespace Platform

@@ -80,6 +80,11 @@ TEST(SdlX11Window, XdotoolFindsTheWindowAndItsClickAndKeyArrive)
     ASSERT_TRUE(found.has_value());
     ASSERT_TRUE(geometry.has_value());
     EXPECT_NE(geometry->find("Geometry: 800x630"), std::string::npos) << *geometry;
+    // A real display has the system's cursors and takes our own images.
+    const uint32_t pixels[4] = {0xFF000000u, 0x80FFFFFFu, 0x00000000u, 0xFFFF0000u};
+    EXPECT_TRUE(system.IsCursorUsable(system.GetSystemCursor(SystemCursor::Hand)));
+    EXPECT_TRUE(system.IsCursorUsable(system.GetSystemCursor(SystemCursor::Help)));
+    EXPECT_TRUE(system.IsCursorUsable(system.CreateCursor(pixels, 2, 2, 0, 1)));
     EXPECT_EQ(seen,
               (std::vector<std::string>{"Button a0 b1 m0x0 10,20", "Button a1 b1 m0x0 10,20",
                                         "Key 0x41 down w0 m0x0", "Char 0x61 m0x0", "Key 0x41 up w1 m0x0"}));
