@@ -129,6 +129,18 @@ public:
     // The app skin of a top-level descriptor, else the shared null app skin.
     void FindAppSkin(ConstRCPtr<LAppSkin>& out) const;
 
+    // Edits across instances (ControlDescriptorEdits.cpp); descriptors in done are passed over.
+    // Renames the class in every descriptor of it (counted, also for an empty or equal new name,
+    // which change nothing) and in the identities of the controls it owns.
+    static int32_t RenameClass(const WString& oldName, const WString& newName,
+                               const LSkinDescriptor::DoneList& done);
+    // Gives every descriptor of the identifier source's settings: one copy of its strings,
+    // parameters and layout shared by all, a font of their own, a branch of its skin. A source
+    // without layout leaves their layouts as they are. Returns the count.
+    static int32_t ApplyToInstances(const ConstRCPtr<LControlIdentifier>& identifier,
+                                    const RCPtr<LControlDescriptor>& source,
+                                    const LSkinDescriptor::DoneList& done);
+
     // Every class name of a live descriptor, sorted by code units, each once. Returns the count.
     static int32_t GetAllClassNames(WStringArray& names);
 

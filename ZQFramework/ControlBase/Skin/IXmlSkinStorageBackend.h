@@ -1,24 +1,16 @@
 // ZQ::IXmlSkinStorageBackend: what the control factory asks of the XML skin storage.
 #pragma once
 
-#include <map>
-
+#include "ZQFramework/ControlBase/Skin/StringTable.h"
 #include "ZQFramework/ObjectBase/RefCountedObject.h"
 #include "ZQFramework/ObjectBase/Result.h"
 #include "ZQFramework/Utilities/Storage/Iterable.h"
-#include "ZQFramework/Utilities/Storage/Pair.h"
 #include "ZQFramework/Utilities/Storage/StringArrayT.h"
-#include "ZQFramework/Utilities/Storage/StringPairLess.h"
 #include "ZQFramework/Utilities/Storage/StringT.h"
 
 namespace ZQ {
 
 class LControlDescriptor;
-class LStringTable;
-
-// String tables by (owner name, control name): the application's own under (empty, application
-// name), a control's under (its owner's class name, or the application name, and its name).
-using StringTableMap = std::map<Pair<WString, WString>, ConstRCPtr<LStringTable>, StringPairLess>;
 
 // The factory owns one and reaches the XML store only through it, so tests can hand it a fake.
 class IXmlSkinStorageBackend {
@@ -32,6 +24,8 @@ public:
     virtual ZQRESULT LoadStringTables(const WString& applicationStrings, const WString& frameworkStrings) = 0;
     // Reads and parses the skins source; negative on failure.
     virtual ZQRESULT Load(const WString& skinsSource) = 0;
+    // The application's table under (empty, application name), a control's under (its owner's
+    // class name, or the application name, and its name).
     virtual const StringTableMap& GetStringTables() const = 0;
     // One root descriptor per skin: its skin part is the app skin's name, its sub-controls the
     // skin's top-level controls, its font the skin's default font.

@@ -8,6 +8,7 @@
 #include "ZQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/SkinIdentifier.h"
 #include "ZQFramework/ObjectBase/RefCountedObject.h"
+#include "ZQFramework/Utilities/Storage/Iterable.h"
 #include "ZQFramework/Utilities/Storage/RCPtrArray.h"
 #include "ZQFramework/Utilities/Storage/StringArrayT.h"
 #include "ZQFramework/Utilities/Storage/StringT.h"
@@ -50,9 +51,13 @@ public:
     const WString& GetClassName() const;
     const WString& GetSkinName() const;
     const ConstRCPtr<LControlIdentifier>& GetOwnerIdentifier() const { return mOwnerIdentifier; }
-    void SetOwnerIdentifier(const ConstRCPtr<LControlIdentifier>& identifier)
+    // E_INVALIDARG for null (the old owner stays); else stores it and returns 0.
+    ZQRESULT SetOwnerIdentifier(const ConstRCPtr<LControlIdentifier>& identifier)
     {
+        if (!identifier)
+            return E_INVALIDARG;
         mOwnerIdentifier = identifier;
+        return S_OK;
     }
     const RCPtr<LookList>& GetLookList() const { return mLookList; }
     void SetLookList(const RCPtr<LookList>& looks) { mLookList = looks; }
@@ -65,6 +70,30 @@ public:
     void SetFlag(uint8_t flag) { mFlag = flag; }
     WStringArray& GetActiveSuffixes() { return mActiveSuffixes; }
     const WStringArray& GetActiveSuffixes() const { return mActiveSuffixes; }
+
+    // Queries and edits across instances (SkinDescriptorEdits.cpp). A done list names control
+    // descriptors (by object) that the instance-wide edits pass over; they return how many they changed.
+    using DoneList = IIterable<RCPtr<LControlDescriptor>>;
+    // The largest layout order, tab stop and z-order among the sub-controls that have a layout;
+    // the tab stop is 0 when its largest is negative; 0, 0, 0 without such sub-controls. Returns 0.
+    ZQRESULT GetMaxLayoutOrders(int32_t& layoutOrder, int32_t& tabStop, int32_t& zOrder) const;
+    // Empties the sub-control list object (shared with every branch) and fills it. Returns 0.
+    ZQRESULT SetSubControls(const IIterable<RCPtr<LControlDescriptor>>& subControls);
+    // The first live skin descriptor of that identifier object; null when none.
+    static void FindByIdentifier(RCPtr<LSkinDescriptor>& out, const ConstRCPtr<LSkinIdentifier>& identifier);
+    // The skin names of the live skin descriptors of the class, sorted, each once. Returns the count.
+    static int32_t GetSkinNamesOfClass(const WString& className, WStringArray& names);
+    // Every look takes the overrides of other's look at its index; looks past other's end lose
+    // theirs. E_INVALIDARG for null, else 0.
+    ZQRESULT CopyLookOverrides(const RCPtr<LookList>& other);
+    // Every descriptor whose skin has the identity gets new looks over source's base looks, keeping
+    // its own overrides index by index, and shares source's sub-control list.
+    static int32_t CopyLooksToAllInstances(const ConstRCPtr<LSkinIdentifier>& identity,
+                                           const RCPtr<LSkinDescriptor>& source, const DoneList& done);
+    // Moves every skin of the identity, and every control identified under it, to the new skin name.
+    // Counts the skins moved.
+    static int32_t RenameSkin(const ConstRCPtr<LSkinIdentifier>& old, const WString& newSkinName,
+                              const DoneList& done);
 
     // Leaves the skin-descriptor list.
     ZQRESULT ReleaseInternalReferences() override;
