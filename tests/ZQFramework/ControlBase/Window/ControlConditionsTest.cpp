@@ -134,9 +134,7 @@ TEST_F(ControlConditions, SetValueClampsAndNotANumberGivesZero)
     EXPECT_EQ(1u, mLog.Count());
     EXPECT_EQ(0.0, control->SetValue(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_EQ(0.0, control->SetValue(-3.0));
-    EXPECT_EQ(2u, mLog.Count());
-    const auto* param = dynamic_cast<const LValueParam*>(mLog.Entries()[0].attached);
-    ASSERT_NE(nullptr, param);
+    EXPECT_EQ((std::vector<std::string>{"slider:NID_VALUE_CHANGE", "slider:NID_VALUE_CHANGE"}), mLog.Lines());
 }
 
 TEST_F(ControlConditions, LogarithmicRangeMapsTheMidpointToTheGeometricMean)
