@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ZQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "ZQFramework/Renderer/AutoClip.h"
 #include "ZQFramework/System/DebugLog.h"
 
@@ -159,6 +160,22 @@ void LLook::SetImagePart(const RCPtr<LVisualPart>& part, bool replacesClient)
 {
     mImagePart = part;
     mImageReplacesClient = replacesClient;
+}
+
+ZQRESULT LLook::SetImage(const RCPtr<LBitmap>& bitmap, ResizeType resizeType, bool replacesClient)
+{
+    if (!bitmap) {
+        if (!mImagePart)
+            return S_FALSE;
+        mImagePart = nullptr;
+        return S_OK;
+    }
+    const RCPtr<LVisualPartDescriptor> description = LVisualPartDescriptor::CreateFromBitmap(
+        bitmap, resizeType, 1.0f, {});
+    // The description keeps its runtime part while the look holds it.
+    mImagePart = description ? description->GetRuntimePart() : RCPtr<LVisualPart>();
+    mImageReplacesClient = replacesClient;
+    return S_OK;
 }
 
 template <class Draw>

@@ -41,6 +41,13 @@ public:
     uint32_t GetColorAtPoint(const PointL& point) const;
 
     void SetImagePart(const RCPtr<LVisualPart>& part, bool replacesClient);
+    // A null bitmap removes the image part (1 when there was none, else 0); otherwise the bitmap's
+    // part becomes the image part, with the flag, and the result is 0.
+    ZQRESULT SetImage(const RCPtr<LBitmap>& bitmap, ResizeType resizeType, bool replacesClient);
+    bool HasImagePart() const { return static_cast<bool>(mImagePart); }
+    // Replaces the visual part of the client area.
+    void SetClientPart(const RCPtr<LVisualPart>& part) { mClientPart = part; }
+    const ConstRCPtr<LLookDescriptor>& GetDescriptor() const { return mDescriptor; }
     void SetTextPart(const RCPtr<LVisualPart>& part) { mTextPart = part; }
     RectList& GetClipRegion() { return mClipRegion; }
 

@@ -1,36 +1,84 @@
-// ZQ::LControl: name, parent, children and root window of a control.
+// ZQ::LControl: construction, the tree links, lifetime and the slots whose bodies have no subject of their own.
 #include "ZQFramework/ControlBase/Window/Control.h"
 
+#include <cmath>
+
+#include "ZQFramework/ControlBase/Skin/ControlDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/LayoutDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/Look.h"
+#include "ZQFramework/ControlBase/Skin/MenuDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/StringTable.h"
+#include "ZQFramework/ControlBase/Window/MenuItemUpdater.h"
+#include "ZQFramework/ControlBase/Window/MouseButton.h"
+#include "ZQFramework/ControlBase/Window/MouseButtonParam.h"
+#include "ZQFramework/ControlBase/Window/MouseWheelParam.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
+#include "ZQFramework/Renderer/Font.h"
+#include "ZQFramework/Renderer/RenderContextInfo.h"
 
 namespace ZQ {
 
-LControl::LControl(const RCPtr<LControl>& parent, const WString& name) : mName(name), mParent(parent.Get())
+const ControlRCPtr& LControl::GetNullControl()
 {
-    if (mParent)
-        mParent->mChildren.emplace_back(this);
+    // Immortal: handed out by reference until the end of the process.
+    static const ControlRCPtr* const none = new ControlRCPtr();
+    return *none;
+}
+
+LControl::LControl(const ControlRCPtr& parent, const WString& name)
+    : mName(name), mConditions(new LConditionsParam()), mChildren(this)
+{
+    if (parent)
+        (void)SetParent(parent);
 }
 
 LControl::~LControl() = default;
 
-const ConstRCPtr<LStringTable>& LControl::GetStringTable() const
+ZQRESULT LControl::ReleaseInternalReferences()
 {
-    return NullRCPtr<LStringTable>();
-}
-
-ZQRESULT LControl::ApplyDescriptor(const RCPtr<LControlDescriptor>&)
-{
-    return E_NOTIMPL;
-}
-
-const RCPtr<LControl>& LControl::FindChild(const WString& name) const
-{
-    static const RCPtr<LControl>* const none = new RCPtr<LControl>();
-    for (auto child = mChildren.rbegin(); child != mChildren.rend(); ++child) {
-        if ((*child)->mName.SharesBufferWith(name) || (*child)->mName == name)
-            return *child;
+    (void)RemoveAllClients();
+    if (mMenuItemUpdater) {
+        const RCPtr<LMenuItemUpdater> updater = std::move(mMenuItemUpdater);
+        RemoveInternalReference();
+        updater->ClearControl();
     }
-    return *none;
+    (void)mChildren.RemoveAll();
+    (void)UnregisterForAllNotifications();
+    return (GetInternalReferenceCount() == 0 && GetReferenceCount() == 1) ? S_OK : E_FAIL;
+}
+
+const RCPtr<LMenuItemUpdater>& LControl::GetMenuItemUpdater()
+{
+    if (!mMenuItemUpdater) {
+        mMenuItemUpdater = new LMenuItemUpdater(ControlRCPtr(this));
+        AddInternalReference();
+    }
+    return mMenuItemUpdater;
+}
+
+// --- Tree ----------------------------------------------------------------------------------------
+
+ZQRESULT LControl::SetParent(const ControlRCPtr& parent)
+{
+    if (mParent.Get() == parent.Get())
+        return S_FALSE;
+    // A control under construction has no holder yet: a temporary one would destroy it.
+    const ControlRCPtr self(GetReferenceCount() > 0 ? this : nullptr);
+    if (mParent) {
+        const RectD whole{0, 0, mRect.width, mRect.height};
+        (void)Invalidate(&whole, mLayout ? mLayout->GetClip() : true);
+        const ControlRCPtr oldParent = mParent;
+        (void)oldParent->mChildren.Remove(this);
+    } else {
+        mRootWindow = nullptr;
+    }
+    if (parent) {
+        (void)parent->ProcessPendingRemovals();
+        // Refused when the parent has a child of that name: the control stays without a parent.
+        if (parent->mChildren.AddControl(this) < 0)
+            return E_FAIL;
+    }
+    return S_OK;
 }
 
 ZQRESULT LControl::SetRootWindow(const RCPtr<LRootWindow>& rootWindow)
@@ -38,8 +86,780 @@ ZQRESULT LControl::SetRootWindow(const RCPtr<LRootWindow>& rootWindow)
     if (mParent)
         return E_FAIL;
     mRootWindow = rootWindow;
-    ProcessRootWindowAquired();
+    if (rootWindow) {
+        const ControlRCPtr rootControl = rootWindow->GetRootControl();
+        if (rootControl)
+            (void)rootControl->SetText(mText);
+        if (IWindowOSServices* services = rootWindow->GetOSServices())
+            (void)services->SetTitle(mText);
+        ProcessRootWindowAquired();
+    }
     return S_OK;
+}
+
+const RCPtr<LRootWindow>& LControl::GetRootWindowPtr() const
+{
+    const LControl* top = this;
+    while (top->mParent)
+        top = top->mParent.Get();
+    return top->mRootWindow;
+}
+
+void LControl::GetTopControl(ControlRCPtr& out)
+{
+    LControl* top = this;
+    while (top->mParent)
+        top = top->mParent.Get();
+    out = top;
+}
+
+const ControlRCPtr& LControl::FindChild(const WString& name) const
+{
+    const int32_t index = mChildren.FindByName(name);
+    return index < 0 ? GetNullControl() : mChildren.GetAt(static_cast<uint32_t>(index), kInsertionOrder);
+}
+
+int32_t LControl::IndexOfChild(const LControl* child, int32_t kind) const
+{
+    ChildControlList::CheckKind(kind, true);
+    for (uint32_t i = mChildren.GetCount(); i-- > 0;) {
+        if (mChildren.GetAt(i, kind).Get() == child)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+ZQRESULT LControl::RemoveChild(const ControlRCPtr& child)
+{
+    if (!child || child->mParent.Get() != this)
+        return E_INVALIDARG;
+    if (child->mHasCapture)
+        (void)child->CaptureLost();
+    (void)child->SetVisible(false);
+    mPendingRemovals.push_back(child);
+    if (mPendingRemovals.size() == 1)
+        (void)StartIdleProcessing();
+    return S_OK;
+}
+
+ZQRESULT LControl::ProcessPendingRemovals()
+{
+    if (mPendingRemovals.empty())
+        return S_OK;
+    // Controls queued while these are detached wait for the next run.
+    const size_t count = mPendingRemovals.size();
+    for (size_t i = 0; i < count && !mPendingRemovals.empty(); ++i) {
+        const ControlRCPtr first = mPendingRemovals.front();
+        (void)first->Detach();
+        mPendingRemovals.erase(mPendingRemovals.begin());
+    }
+    if (mPendingRemovals.empty())
+        (void)StopIdleProcessing();
+    return S_OK;
+}
+
+ZQRESULT LControl::Detach()
+{
+    const ControlRCPtr self(GetReferenceCount() > 0 ? this : nullptr);
+    if (!mParent)
+        ProcessRootWindowLost();
+    (void)SetVisible(false);
+    (void)SetClipToParent(true);
+    if (mHasCapture)
+        (void)CaptureLost();
+    while (mIdleCount > 0)
+        (void)StopIdleProcessing();
+    if (mParent)
+        (void)SetParent(nullptr);
+    else
+        mRootWindow = nullptr;
+    return S_OK;
+}
+
+void LControl::ProcessRootWindowLost()
+{
+    for (uint32_t i = mChildren.GetCount(); i-- > 0;) {
+        const ControlRCPtr child = mChildren.GetAt(i, kInsertionOrder);
+        child->ProcessRootWindowLost();
+    }
+}
+
+void LControl::ProcessRootWindowAquired()
+{
+    if (mIdleCount > 0) {
+        const RCPtr<LRootWindow>& rootWindow = GetRootWindowPtr();
+        const ZQRESULT result = rootWindow
+                                    ? RegisterForNotification(&LControl::HandleIdle,
+                                                              NotificationDistributorRCPtr(rootWindow.Get()),
+                                                              u"NID_IDLE", 0)
+                                    : E_INVALIDARG;
+        if (result < 0)
+            mIdleCount = 0;
+    }
+    for (uint32_t i = 0; i < mChildren.GetCount(); ++i) {
+        const ControlRCPtr child = mChildren.GetAt(i, kInsertionOrder);
+        child->ProcessRootWindowAquired();
+    }
+}
+
+void LControl::ProcessChildRemoved(const ControlRCPtr&, int32_t)
+{
+}
+
+bool LControl::SetClipToParent(bool clip)
+{
+    const bool current = mLayout ? mLayout->GetClip() : true;
+    if (current == clip)
+        return clip;
+    if (!mLayout)
+        mLayout = new LLayoutDescriptor();
+    const RectD whole{0, 0, mRect.width, mRect.height};
+    if (clip)
+        (void)Invalidate(&whole, false);
+    mLayout->SetClip(clip);
+    if (mParent) {
+        mParent->mChildren.IncrementChangeCount();
+        if (clip)
+            mParent->DecrementNestingCount();
+        else
+            mParent->IncrementNestingCount();
+    }
+    if (!clip)
+        (void)Invalidate(&whole, false);
+    return clip;
+}
+
+bool LControl::IsVisible(bool includeAncestors) const
+{
+    for (const LControl* control = this; control; control = control->mParent.Get()) {
+        const bool visible = (control->mLayout ? control->mLayout->GetVisible() : true) &&
+                             control->mRect.width > 0 && control->mRect.height > 0;
+        if (!visible)
+            return false;
+        if (!includeAncestors)
+            break;
+    }
+    return true;
+}
+
+bool LControl::IsEnabled(bool includeAncestors) const
+{
+    for (const LControl* control = this; control; control = control->mParent.Get()) {
+        if (control->mLayout && !control->mLayout->GetEnabled())
+            return false;
+        if (!includeAncestors)
+            break;
+    }
+    return true;
+}
+
+void LControl::IncrementNestingCount()
+{
+    for (LControl* control = this; control; control = control->mParent.Get())
+        ++control->mUnclippedDescendants;
+}
+
+void LControl::DecrementNestingCount()
+{
+    for (LControl* control = this; control; control = control->mParent.Get())
+        --control->mUnclippedDescendants;
+}
+
+// --- Slots answered by the base with a plain value --------------------------------------------------
+
+void LControl::ProcessValueChanged()
+{
+}
+
+// Layout pass placeholders.
+void LControl::BeginRectChange()
+{
+    mSavedClientRect = GetClientRect();
+    mRectChangePending = true;
+}
+
+void LControl::EndRectChange()
+{
+    mRectChangePending = false;
+}
+
+void LControl::ProcessScrollOffsetChange(const PointD&)
+{
+}
+
+void LControl::ProcessChildRectChange(const ControlRCPtr&)
+{
+}
+
+double LControl::GetNaturalExtent(int32_t axis)
+{
+    return axis == 0 ? mRect.width : mRect.height;
+}
+
+PointD LControl::GetNaturalSize()
+{
+    return {GetNaturalExtent(0), GetNaturalExtent(1)};
+}
+
+double LControl::GetMaximumExtent(int32_t)
+{
+    return 4503599627370496.0;
+}
+
+PointD LControl::GetMaximumSize()
+{
+    return {GetMaximumExtent(0), GetMaximumExtent(1)};
+}
+
+// Scrolling placeholder: the offset is kept at whole pixels.
+ZQRESULT LControl::SetScrollOffset(const PointD& offset)
+{
+    const PointD previous = mScrollOffset;
+    mScrollOffset = {std::round(offset.x), std::round(offset.y)};
+    if (previous == mScrollOffset)
+        return S_FALSE;
+    ProcessScrollOffsetChange(previous);
+    return S_OK;
+}
+
+const ConstRCPtr<LStringTable>& LControl::GetStringTable() const
+{
+    return mStringTable;
+}
+
+bool LControl::IsEditTarget()
+{
+    return false;
+}
+
+ControlRCPtr LControl::GetEditTarget()
+{
+    if (IsEditTarget())
+        return ControlRCPtr(this);
+    if (mParent)
+        return mParent->GetEditTarget();
+    return nullptr;
+}
+
+bool LControl::CanPerformEdit(int32_t)
+{
+    return false;
+}
+
+ZQRESULT LControl::PerformEdit(int32_t)
+{
+    ThrowLogicErrorString(ErrorText("Logic Error", {"LControl::PerformEdit must be overridden"},
+                                    "ZQ::LControl::PerformEdit", "ZQFramework/ControlBase/Control", 616));
+}
+
+// Drag placeholders.
+ZQRESULT LControl::SetDragMode(int32_t mode, int32_t parameter)
+{
+    mDragMode = mode;
+    mDragParameter = parameter;
+    return S_OK;
+}
+
+void LControl::BeginDrag()
+{
+}
+
+void LControl::RebaseDragStart()
+{
+}
+
+ZQRESULT LControl::ProcessDragMove(const RCPtr<LPointWithModifiersParam>&)
+{
+    return S_FALSE;
+}
+
+void LControl::AdjustChildLayout()
+{
+}
+
+void LControl::ProcessDragEnd()
+{
+}
+
+bool LControl::FindAcceptingControl(ControlRCPtr& out, const ControlRCPtr&, const PointD&)
+{
+    out = nullptr;
+    return false;
+}
+
+bool LControl::AcceptsRequest(const ControlRCPtr&)
+{
+    return false;
+}
+
+int32_t LControl::QueryHook29(int32_t)
+{
+    return 0;
+}
+
+RectD LControl::GetClientExtent(int32_t)
+{
+    return {0.0, 0.0, 4503599627370496.0, 4503599627370496.0};
+}
+
+RectD LControl::GetClientRect()
+{
+    const RCPtr<LLook>& look = GetLook(-1);
+    if (look)
+        return {0.0, 0.0, static_cast<double>(look->GetClientRect().width),
+                static_cast<double>(look->GetClientRect().height)};
+    return {0.0, 0.0, mRect.width, mRect.height};
+}
+
+void LControl::GetDragLimits(RectD&)
+{
+}
+
+void LControl::Hook33(const ControlRCPtr&)
+{
+}
+
+void LControl::Hook34(const ControlRCPtr&)
+{
+}
+
+void LControl::Hook35(const ControlRCPtr&)
+{
+}
+
+ZQRESULT LControl::Hook36(const ControlRCPtr&)
+{
+    return E_FAIL;
+}
+
+// Focus placeholders: the focus code replaces these.
+ZQRESULT LControl::SetFocus(bool)
+{
+    return S_FALSE;
+}
+
+void LControl::SetNotFocusable(bool notFocusable)
+{
+    mNotFocusable = notFocusable;
+}
+
+bool LControl::HasFocusableDescendant()
+{
+    return false;
+}
+
+void LControl::ProcessConditionsChange(const RCPtr<LConditionsParam>&)
+{
+}
+
+bool LControl::IsTransparentAtPoint(const PointL& point)
+{
+    for (uint32_t i = 0; i < mLooks.size(); ++i) {
+        if (mLooks[i] && GetLookWeight(i) > 0.0f && (mLooks[i]->GetColorAtPoint(point) >> 24) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Context menu placeholders.
+ZQRESULT LControl::UpdateMenuItemState(const ConstRCPtr<LMenuDescriptor>&, int32_t, const WString&, uint32_t&)
+{
+    return S_FALSE;
+}
+
+const ConstRCPtr<LMenuDescriptor>& LControl::GetContextMenu()
+{
+    return mContextMenu;
+}
+
+void LControl::PrepareContextMenu()
+{
+}
+
+int32_t LControl::QueryHook54(const RectD&)
+{
+    return 0;
+}
+
+// Drawing placeholders: the drawing code replaces them.
+ZQRESULT LControl::Draw(const RCPtr<LRenderer>&, const RectList&, std::vector<ControlRCPtr>&, int32_t)
+{
+    return S_OK;
+}
+
+ZQRESULT LControl::InvalidateRootRect(const RectD& rootRect)
+{
+    LControl* top = this;
+    while (top->mParent)
+        top = top->mParent.Get();
+    const RCPtr<LRootWindow>& rootWindow = top->mRootWindow;
+    if (!rootWindow)
+        return S_FALSE;
+    const double left = std::floor(rootRect.x + top->mRect.x);
+    const double topEdge = std::floor(rootRect.y + top->mRect.y);
+    const double right = std::ceil(rootRect.x + top->mRect.x + rootRect.width);
+    const double bottom = std::ceil(rootRect.y + top->mRect.y + rootRect.height);
+    return rootWindow->AddDirtyRect(RectL{static_cast<int32_t>(left), static_cast<int32_t>(topEdge),
+                                          static_cast<int32_t>(right - left),
+                                          static_cast<int32_t>(bottom - topEdge)});
+}
+
+ZQRESULT LControl::Invalidate(const RectD* rect, bool)
+{
+    if (!IsVisible(true))
+        return S_FALSE;
+    const RectD local = rect ? *rect : RectD{0, 0, mRect.width, mRect.height};
+    const PointD origin = GetRootPosition();
+    return InvalidateRootRect({local.x + origin.x, local.y + origin.y, local.width, local.height});
+}
+
+void LControl::FindControlAtPoint(ControlRCPtr& out, const PointL&, bool, PointL& localPoint, int32_t&)
+{
+    out = nullptr;
+    localPoint = {};
+}
+
+void LControl::ProcessFontChange()
+{
+}
+
+ZQRESULT LControl::TakeFocus()
+{
+    return S_FALSE;
+}
+
+void LControl::ProcessLeftButtonDown(const RCPtr<LMouseButtonParam>&)
+{
+}
+
+void LControl::ProcessLeftButtonUp(const RCPtr<LMouseButtonParam>&)
+{
+}
+
+void LControl::ProcessMiddleButtonDown(const RCPtr<LMouseButtonParam>&)
+{
+}
+
+void LControl::ProcessMiddleButtonUp(const RCPtr<LMouseButtonParam>&)
+{
+}
+
+void LControl::ProcessRightButtonDown(const RCPtr<LMouseButtonParam>&)
+{
+}
+
+void LControl::ProcessRightButtonUp(const RCPtr<LMouseButtonParam>&)
+{
+}
+
+void LControl::ProcessMouseMove(const RCPtr<LPointWithModifiersParam>&)
+{
+}
+
+ZQRESULT LControl::ProcessMouseWheel(const RCPtr<LMouseWheelParam>&)
+{
+    return S_FALSE;
+}
+
+ZQRESULT LControl::ProcessMouseHWheel(const RCPtr<LMouseWheelParam>&)
+{
+    return S_FALSE;
+}
+
+ZQRESULT LControl::PerformClick(const RCPtr<LMouseButtonParam>& param)
+{
+    if (!param)
+        return E_INVALIDARG;
+    switch (param->button) {
+    case kMouseButtonLeft:
+        return PerformLeftClick(param);
+    case kMouseButtonMiddle:
+        return PerformMiddleClick(param);
+    case kMouseButtonRight:
+        return PerformRightClick(param);
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+ZQRESULT LControl::PerformLeftClick(const RCPtr<LMouseButtonParam>& param)
+{
+    if (!param)
+        return E_INVALIDARG;
+    ProcessLeftClick(param);
+    (void)PostNotification(u"NID_LEFT_CLICK", ConstRCPtr<LRefCountedObject>(param.Get()));
+    return S_OK;
+}
+
+ZQRESULT LControl::PerformMiddleClick(const RCPtr<LMouseButtonParam>& param)
+{
+    if (!param)
+        return E_INVALIDARG;
+    ProcessMiddleClick(param);
+    (void)PostNotification(u"NID_MIDDLE_CLICK", ConstRCPtr<LRefCountedObject>(param.Get()));
+    return S_OK;
+}
+
+// The right-click notification and the context menu come with the menu code.
+ZQRESULT LControl::PerformRightClick(const RCPtr<LMouseButtonParam>& param)
+{
+    if (!param)
+        return E_INVALIDARG;
+    ProcessRightClick(param);
+    return S_OK;
+}
+
+void LControl::ProcessLeftClick(const RCPtr<LMouseButtonParam>&)
+{
+}
+
+void LControl::ProcessMiddleClick(const RCPtr<LMouseButtonParam>&)
+{
+}
+
+void LControl::ProcessRightClick(const RCPtr<LMouseButtonParam>&)
+{
+}
+
+bool LControl::ContainsPoint(const PointL& point)
+{
+    const double x = point.x + std::round(mRect.x);
+    const double y = point.y + std::round(mRect.y);
+    return x >= mRect.x && x < mRect.x + mRect.width && y >= mRect.y && y < mRect.y + mRect.height;
+}
+
+// Key and tab placeholders: the keyboard code replaces them.
+ControlRCPtr LControl::GetNextTabControl(const ControlRCPtr&, bool)
+{
+    return nullptr;
+}
+
+ZQRESULT LControl::ProcessKey(const RCPtr<LKeyParam>&)
+{
+    return S_FALSE;
+}
+
+ZQRESULT LControl::DispatchSiblingKey(const RCPtr<LKeyParam>&)
+{
+    return S_FALSE;
+}
+
+ZQRESULT LControl::ProcessUnhandledKey(const RCPtr<LKeyParam>&)
+{
+    return S_FALSE;
+}
+
+ZQRESULT LControl::ProcessTabKey(const RCPtr<LKeyParam>&)
+{
+    return S_FALSE;
+}
+
+void LControl::OrderSiblingKeyReceivers(std::vector<ControlRCPtr>&)
+{
+}
+
+void LControl::ProcessParentScroll(int32_t)
+{
+}
+
+void LControl::ProcessChildLayoutChange(const ControlRCPtr& child)
+{
+    ProcessChildRectChange(child);
+}
+
+void LControl::ProcessIdle()
+{
+}
+
+ZQRESULT LControl::DrawContent(const RCPtr<LRenderer>&)
+{
+    return S_OK;
+}
+
+ZQRESULT LControl::DrawOverlay(const RCPtr<LRenderer>&)
+{
+    return S_OK;
+}
+
+WString LControl::GetToolTipText()
+{
+    return mToolTipText;
+}
+
+// Tool tip placeholder: the tool-tip code replaces it.
+ZQRESULT LControl::ShowToolTip(bool)
+{
+    return S_FALSE;
+}
+
+RectD LControl::GetContentRect()
+{
+    const RectD client = GetClientRect();
+    return {mScrollOffset.x, mScrollOffset.y, client.width, client.height};
+}
+
+// --- UITarget ------------------------------------------------------------------------------------
+
+ZQRESULT LControl::MouseEnter()
+{
+    mPointerInside = true;
+    UpdateConditions();
+    return S_OK;
+}
+
+ZQRESULT LControl::MouseLeave()
+{
+    mPointerInside = false;
+    UpdateConditions();
+    return S_OK;
+}
+
+// Pointer placeholders: the pointer code replaces them.
+ZQRESULT LControl::MouseMove(const RCPtr<LPointWithModifiersParam>& param)
+{
+    return param ? S_FALSE : E_INVALIDARG;
+}
+
+namespace {
+
+bool IsButton(int32_t button)
+{
+    return button == kMouseButtonLeft || button == kMouseButtonMiddle || button == kMouseButtonRight;
+}
+
+}  // namespace
+
+ZQRESULT LControl::MouseButtonDown(const RCPtr<LMouseButtonParam>& param)
+{
+    return (param && IsButton(param->button)) ? S_FALSE : E_INVALIDARG;
+}
+
+ZQRESULT LControl::MouseButtonUp(const RCPtr<LMouseButtonParam>& param)
+{
+    return (param && IsButton(param->button)) ? S_FALSE : E_INVALIDARG;
+}
+
+ZQRESULT LControl::BeginMouseDrag(int32_t, int32_t, int32_t)
+{
+    return S_FALSE;
+}
+
+ZQRESULT LControl::CaptureLost()
+{
+    if (!mHasCapture)
+        return S_FALSE;
+    mHasCapture = false;
+    const RCPtr<LRootWindow>& rootWindow = GetRootWindowPtr();
+    const ZQRESULT result = rootWindow ? rootWindow->ReleaseCaptureControl() : S_OK;
+    UpdateConditions();
+    return result;
+}
+
+ZQRESULT LControl::KeyInput(const RCPtr<LKeyParam>&)
+{
+    return S_FALSE;
+}
+
+ZQRESULT LControl::MouseWheel(const RCPtr<LMouseWheelParam>& param)
+{
+    if (!param)
+        return -1;
+    ZQRESULT result = S_FALSE;
+    for (LControl* control = this; control && result == S_FALSE; control = control->mParent.Get())
+        result = control->ProcessMouseWheel(param);
+    return result;
+}
+
+ZQRESULT LControl::MouseHWheel(const RCPtr<LMouseWheelParam>& param)
+{
+    if (!param)
+        return -1;
+    ZQRESULT result = S_FALSE;
+    for (LControl* control = this; control && result == S_FALSE; control = control->mParent.Get())
+        result = control->ProcessMouseHWheel(param);
+    return result;
+}
+
+ZQRESULT LControl::WindowResized(const SizeL&)
+{
+    return S_FALSE;
+}
+
+bool LControl::CanReleaseFocus()
+{
+    return true;
+}
+
+ZQRESULT LControl::KillFocus()
+{
+    return S_FALSE;
+}
+
+bool LControl::CanAcceptFileDrop(const RCPtr<FileNameList>& files)
+{
+    return mParent ? mParent->CanAcceptFileDrop(files) : false;
+}
+
+ZQRESULT LControl::AcceptFileDrop(const RCPtr<FileNameList>& files)
+{
+    return mParent ? mParent->AcceptFileDrop(files) : S_FALSE;
+}
+
+// --- Layout helpers --------------------------------------------------------------------------------
+
+// The layout pass places controls; until then a control keeps the rectangle it was given.
+void LControl::UpdateLayout()
+{
+}
+
+void LControl::SetPlacement(const RectD& rect, const RCPtr<LLayoutDescriptor>& model)
+{
+    if (!mLayout)
+        mLayout = new LLayoutDescriptor();
+    const double origin[2] = {rect.x, rect.y};
+    const double size[2] = {rect.width, rect.height};
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        const auto a = static_cast<LLayoutDescriptor::Axis>(axis);
+        LLayoutDescriptor::PositionSpec position = (model ? model : mLayout)->GetPosition(a);
+        position.relative = 0.0f;
+        position.absolute = origin[axis];
+        mLayout->SetPosition(a, position);
+        LLayoutDescriptor::SizeSpec extent = (model ? model : mLayout)->GetSize(a);
+        extent.relative = 0.0f;
+        extent.absolute = size[axis];
+        mLayout->SetSize(a, extent);
+    }
+    UpdateLayout();
+}
+
+void LControl::FillClientArea()
+{
+    if (!mLayout)
+        mLayout = new LLayoutDescriptor();
+    for (const auto axis : {LLayoutDescriptor::kX, LLayoutDescriptor::kY}) {
+        LLayoutDescriptor::PositionSpec position = mLayout->GetPosition(axis);
+        position.anchor = 0.0f;
+        position.reference = LLayoutDescriptor::kPositionClient;
+        position.relative = 0.0f;
+        position.absolute = 0.0;
+        mLayout->SetPosition(axis, position);
+        LLayoutDescriptor::SizeSpec size = mLayout->GetSize(axis);
+        size.reference = LLayoutDescriptor::kSizeClient;
+        size.relative = 1.0f;
+        size.absolute = 0.0;
+        mLayout->SetSize(axis, size);
+    }
+    UpdateLayout();
+}
+
+PointD LControl::GetRootPosition() const
+{
+    PointD position;
+    for (const LControl* control = this; control->mParent; control = control->mParent.Get()) {
+        position.x += control->mRect.x - control->mParent->mScrollOffset.x;
+        position.y += control->mRect.y - control->mParent->mScrollOffset.y;
+    }
+    return position;
 }
 
 }  // namespace ZQ

@@ -1,48 +1,540 @@
-// ZQ::LControl: the base class of every control (the part the control factory relies on).
+// ZQ::LControl: the base class of every control: its tree, building, looks and fonts, conditions, value and idle calls.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "ZQFramework/ObjectBase/RefCountedObject.h"
-#include "ZQFramework/ObjectBase/Result.h"
+#include "ZQFramework/ControlBase/Window/ConditionsParam.h"
+#include "ZQFramework/ControlBase/Window/CursorHandle.h"
+#include "ZQFramework/ControlBase/Window/UITarget.h"
+#include "ZQFramework/Notification/NotificationCenter.h"
+#include "ZQFramework/Notification/NotificationClient.h"
+#include "ZQFramework/Notification/NotificationDistributor.h"
+#include "ZQFramework/Notification/NotificationHandler.h"
+#include "ZQFramework/ObjectBase/TaggableObject.h"
+#include "ZQFramework/Utilities/Graphics/RectList.h"
+#include "ZQFramework/Utilities/Storage/PointT.h"
+#include "ZQFramework/Utilities/Storage/RectT.h"
+#include "ZQFramework/Utilities/Storage/SizeT.h"
 #include "ZQFramework/Utilities/Storage/StringT.h"
 
 namespace ZQ {
 
+class LControl;
+class LKeyParam;
 class LControlDescriptor;
+class LFont;
+class LLayoutDescriptor;
+class LLook;
+class LLookTextDescriptor;
+class LMenuDescriptor;
+class LMenuItemUpdater;
+class LMouseButtonParam;
+class LMouseWheelParam;
+class LPointWithModifiersParam;
+class LRenderContextInfo;
+class LRenderer;
 class LRootWindow;
 class LStringTable;
+class LVisualPart;
+class LBitmap;
 
-// A control in a tree: a name, a parent, children, and at the top a root window. The rest of the
-// control (layout, looks, input, notifications) is built on this.
-class LControl : public virtual LRefCountedObject {
+using ControlRCPtr = RCPtr<LControl>;
+
+// The control name of a descriptor's identity; empty without one.
+WString DescriptorControlName(const RCPtr<LControlDescriptor>& descriptor);
+
+// Built by the creation sequence (Create<T>), rebuilt by ApplyDescriptor. Parent and child hold
+// each other: the child's parent pointer is an internal reference of the parent, broken by
+// ReleaseInternalReferences when only internal references remain. User-interface thread only,
+// apart from the reference counts and the distributor's client list.
+//
+// Slots whose base bodies belong to drawing, layout, scrolling, input, focus and menus answer
+// here with the base's "not handled", null or no-op result; they are marked with their subject.
+class LControl : public LNotificationClient,
+                 public LNotificationDistributor,
+                 public LTaggableObject,
+                 public UITarget {
 public:
-    // Attaches the control to the parent when there is one.
-    LControl(const RCPtr<LControl>& parent, const WString& name);
+    using HandlerTable = LNotificationHandler<LControl>;
+    using HandlerMethod = HandlerTable::Method;
+
+    // Order kinds of the child list.
+    enum OrderKind : int32_t { kInsertionOrder = 0, kDrawOrder = 1, kTabOrder = 2 };
+    // Value scales.
+    enum ValueScale : int32_t { kLinearScale = 0, kLogScale = 1 };
+
+    // The children in insertion order with two lazily sorted index orders over them.
+    class ChildControlList {
+    public:
+        explicit ChildControlList(LControl* owner) : mOwner(owner) {}
+        ChildControlList(const ChildControlList&) = delete;
+        ChildControlList& operator=(const ChildControlList&) = delete;
+        virtual ~ChildControlList();
+
+        // E_INVALIDARG for a null child; E_FAIL when a child of that name is listed (nothing changes).
+        ZQRESULT Add(const ControlRCPtr& child);
+        // The same for a control that may not have a holder yet (one under construction): it is
+        // referenced only once it is listed.
+        ZQRESULT AddControl(LControl* child);
+        // The child's former insertion index, or -1 when it is not listed.
+        int32_t Remove(const LControl* child);
+        // True when the list was empty already.
+        bool RemoveAll();
+        // Raises "Runtime Error" for an index not below the count or an unknown kind.
+        const ControlRCPtr& GetAt(uint32_t index, int32_t kind);
+        const ControlRCPtr& GetAt(uint32_t index, int32_t kind) const;
+        ZQRESULT RebuildSortOrders();
+        // 1 for the same name, E_FAIL when a sibling has the new name, E_INVALIDARG when not listed.
+        ZQRESULT RenameChild(const ControlRCPtr& child, const WString& newName);
+
+        uint32_t GetCount() const { return static_cast<uint32_t>(mItems.size()); }
+        void IncrementChangeCount() { ++mChangeCount; }
+        uint32_t GetChangeCount() const { return mChangeCount; }
+        // The last child (insertion order) with that name, or -1.
+        int32_t FindByName(const WString& name) const;
+        // Raises the "Runtime Error" of GetAt for an order kind other than 0, 1 and 2.
+        static void CheckKind(int32_t kind, bool readOnly);
+
+    private:
+        bool IsSorted() const { return mSortedAt == mChangeCount; }
+        // Sorts the index orders again when the list changed since the last sort (read-only callers too).
+        void EnsureSorted() const;
+
+        std::vector<ControlRCPtr> mItems;
+        mutable std::vector<uint32_t> mTabOrder;
+        mutable std::vector<uint32_t> mDrawOrder;
+        uint32_t mChangeCount = 1;
+        mutable uint32_t mSortedAt = 0;
+        LControl* const mOwner;
+    };
+
+    // The creation sequence for a control class: construct with the parent (which attaches it),
+    // take the descriptor's string table, apply the descriptor, create the children, initialise,
+    // post-initialise, mark created.
+    // Its address is the class's create function for the control factory.
+    template <class T>
+    static ControlRCPtr& Create(ControlRCPtr& out, const ConstRCPtr<LControl>& parent,
+                                const RCPtr<LControlDescriptor>& descriptor);
+    // A control of the descriptor's class, made by the application's control factory (else by the
+    // descriptor's resolved create function); null when the class has none.
+    static ControlRCPtr& CreateFromDescriptor(ControlRCPtr& out, const ControlRCPtr& parent,
+                                              const RCPtr<LControlDescriptor>& descriptor);
+
+    LControl(const ControlRCPtr& parent, const WString& name);
     ~LControl() override;
 
-    const WString& GetName() const { return mName; }
+    // The process-wide null control slot that lookups hand out when they find nothing.
+    static const ControlRCPtr& GetNullControl();
 
-    // Slot 16: the control's own string table.
+    // --- Virtual operations, in slot order ---------------------------------------------------------
+    // 0, 1: notifications through the handler table; nothing runs before the control is created.
+    NHRESULT ReceiveNotification(const NotificationDistributorRCPtr& distributor,
+                                 const ConstNotificationRCPtr& notification) override;
+    ZQRESULT UnregisterForNotification(const NotificationDistributorRCPtr& distributor,
+                                       const char16_t* name) override;
+    // 2: 0 when the text changed, 1 when the control had it already.
+    virtual ZQRESULT SetText(const WString& text);
+    // 3: clamps to 0..1 (NaN gives 0); returns the stored value.
+    virtual double SetValue(double value);
+    virtual void ProcessValueChanged();
+    // 5: E_INVALIDARG for another scale, a NaN bound, or a logarithmic bound at or below 0.
+    virtual ZQRESULT SetValueRange(double minimum, double maximum, int32_t scale);
+    // 6-13: layout (placeholders).
+    virtual void BeginRectChange();
+    virtual void EndRectChange();
+    virtual void ProcessScrollOffsetChange(const PointD& previousOffset);
+    virtual void ProcessChildRectChange(const ControlRCPtr& child);
+    virtual double GetNaturalExtent(int32_t axis);
+    virtual PointD GetNaturalSize();
+    virtual double GetMaximumExtent(int32_t axis);
+    virtual PointD GetMaximumSize();
+    // 14: the clip flag afterwards.
+    virtual bool SetClipToParent(bool clip);
+    // 15: scrolling (placeholder: stores the offset at whole pixels).
+    virtual ZQRESULT SetScrollOffset(const PointD& offset);
+    // 16: the control's own table (null when it has none).
     virtual const ConstRCPtr<LStringTable>& GetStringTable() const;
-    // Slot 56: builds the control from a descriptor, or re-applies one to a live control.
+    virtual bool IsEditTarget();
+    virtual ControlRCPtr GetEditTarget();
+    virtual bool CanPerformEdit(int32_t command);
+    virtual ZQRESULT PerformEdit(int32_t command);
+    // 21-36: dragging (placeholders but for SetDragMode).
+    virtual ZQRESULT SetDragMode(int32_t mode, int32_t parameter);
+    virtual void BeginDrag();
+    virtual void RebaseDragStart();
+    virtual ZQRESULT ProcessDragMove(const RCPtr<LPointWithModifiersParam>& param);
+    virtual void AdjustChildLayout();
+    virtual void ProcessDragEnd();
+    virtual bool FindAcceptingControl(ControlRCPtr& out, const ControlRCPtr& dragged,
+                                      const PointD& rootPoint);
+    virtual bool AcceptsRequest(const ControlRCPtr& control);
+    virtual int32_t QueryHook29(int32_t argument);
+    virtual RectD GetClientExtent(int32_t argument);
+    // 31: 0, 0 and the size of the current look, else of the control.
+    virtual RectD GetClientRect();
+    virtual void GetDragLimits(RectD& limits);
+    virtual void Hook33(const ControlRCPtr& dragged);
+    virtual void Hook34(const ControlRCPtr& dragged);
+    virtual void Hook35(const ControlRCPtr& dragged);
+    virtual ZQRESULT Hook36(const ControlRCPtr& dragged);
+    // 37-39: focus (placeholders; SetNotFocusable stores the flag).
+    virtual ZQRESULT SetFocus(bool forward);
+    virtual void SetNotFocusable(bool notFocusable);
+    virtual bool HasFocusableDescendant();
+    virtual void ProcessConditionsChange(const RCPtr<LConditionsParam>& param);
+    // 41: hides the control and takes it out of its tree.
+    virtual ZQRESULT Detach();
+    virtual void ProcessRootWindowLost();
+    virtual void ProcessRootWindowAquired();
+    virtual void ProcessChildRemoved(const ControlRCPtr& child, int32_t formerIndex);
+    // 45: IsVisible(true) afterwards.
+    virtual bool SetVisible(bool visible);
+    virtual bool IsTransparentAtPoint(const PointL& point);
+    virtual uint32_t GetColorAtPoint(uint32_t& color, const PointL& point, int32_t lookIndex);
+    // 48-50: context menus (placeholders).
+    virtual ZQRESULT UpdateMenuItemState(const ConstRCPtr<LMenuDescriptor>& menu, int32_t index,
+                                         const WString& command, uint32_t& flags);
+    virtual const ConstRCPtr<LMenuDescriptor>& GetContextMenu();
+    virtual void PrepareContextMenu();
+    virtual void GetLookIndexName(WString& name, uint32_t index);
+    virtual ZQRESULT SelectLook(int32_t index, bool flag = true);
+    virtual int32_t AddLook(const RCPtr<LLook>& look);
+    virtual int32_t QueryHook54(const RectD& rect);
+    virtual void SetEnabled(bool enabled);
+    // 56: builds or rebuilds the control from the descriptor.
     virtual ZQRESULT ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor);
+    // 57-60: drawing and hit testing (placeholders; Invalidate reaches the root window's dirty region).
+    virtual ZQRESULT Draw(const RCPtr<LRenderer>& renderer, const RectList& updateRegion,
+                          std::vector<ControlRCPtr>& deferred, int32_t pass);
+    virtual ZQRESULT InvalidateRootRect(const RectD& rootRect);
+    // The rectangle in the control's coordinates, or null for the whole control.
+    virtual ZQRESULT Invalidate(const RectD* rect, bool clip);
+    virtual void FindControlAtPoint(ControlRCPtr& out, const PointL& point, bool inside, PointL& localPoint,
+                                    int32_t& level);
+    virtual void ProcessFontChange();
+    virtual ZQRESULT TakeFocus();
+    // 63-71: pointer hooks.
+    virtual void ProcessLeftButtonDown(const RCPtr<LMouseButtonParam>& param);
+    virtual void ProcessLeftButtonUp(const RCPtr<LMouseButtonParam>& param);
+    virtual void ProcessMiddleButtonDown(const RCPtr<LMouseButtonParam>& param);
+    virtual void ProcessMiddleButtonUp(const RCPtr<LMouseButtonParam>& param);
+    virtual void ProcessRightButtonDown(const RCPtr<LMouseButtonParam>& param);
+    virtual void ProcessRightButtonUp(const RCPtr<LMouseButtonParam>& param);
+    virtual void ProcessMouseMove(const RCPtr<LPointWithModifiersParam>& param);
+    virtual ZQRESULT ProcessMouseWheel(const RCPtr<LMouseWheelParam>& param);
+    virtual ZQRESULT ProcessMouseHWheel(const RCPtr<LMouseWheelParam>& param);
+    // 72-78: clicks.
+    virtual ZQRESULT PerformClick(const RCPtr<LMouseButtonParam>& param);
+    virtual ZQRESULT PerformLeftClick(const RCPtr<LMouseButtonParam>& param);
+    virtual ZQRESULT PerformMiddleClick(const RCPtr<LMouseButtonParam>& param);
+    virtual ZQRESULT PerformRightClick(const RCPtr<LMouseButtonParam>& param);
+    virtual void ProcessLeftClick(const RCPtr<LMouseButtonParam>& param);
+    virtual void ProcessMiddleClick(const RCPtr<LMouseButtonParam>& param);
+    virtual void ProcessRightClick(const RCPtr<LMouseButtonParam>& param);
+    virtual bool ContainsPoint(const PointL& point);
+    // 80-85: keys and tab order (placeholders).
+    virtual ControlRCPtr GetNextTabControl(const ControlRCPtr& from, bool forward);
+    virtual ZQRESULT ProcessKey(const RCPtr<LKeyParam>& param);
+    virtual ZQRESULT DispatchSiblingKey(const RCPtr<LKeyParam>& param);
+    virtual ZQRESULT ProcessUnhandledKey(const RCPtr<LKeyParam>& param);
+    virtual ZQRESULT ProcessTabKey(const RCPtr<LKeyParam>& param);
+    virtual void OrderSiblingKeyReceivers(std::vector<ControlRCPtr>& receivers);
+    // 86: recomputes the effective font from the base font.
+    virtual ZQRESULT UpdateFont();
+    virtual void ProcessParentScroll(int32_t axis);
+    virtual void ProcessChildLayoutChange(const ControlRCPtr& child);
+    virtual void ProcessIdle();
+    virtual ZQRESULT DrawContent(const RCPtr<LRenderer>& renderer);
+    virtual ZQRESULT DrawOverlay(const RCPtr<LRenderer>& renderer);
+    // 92-96: building.
+    virtual ZQRESULT CreateChildren(const RCPtr<LControlDescriptor>& descriptor);
+    virtual ZQRESULT Initialize();
+    virtual ZQRESULT ReadCreateParams();
+    virtual ZQRESULT CreateChild(const ControlRCPtr& child, const RCPtr<LControlDescriptor>& descriptor);
+    virtual ZQRESULT PostInitialize();
+    virtual WString GetToolTipText();
+    virtual ZQRESULT ShowToolTip(bool show);
+    virtual RectD GetContentRect();
 
-    // The last child of that name; a null pointer when none.
-    const RCPtr<LControl>& FindChild(const WString& name) const;
-    // Only for a control without parent (else E_FAIL): keeps the root window and announces it.
+    // --- UITarget ----------------------------------------------------------------------------------
+    ZQRESULT MouseEnter() override;
+    ZQRESULT MouseMove(const RCPtr<LPointWithModifiersParam>& param) override;
+    ZQRESULT MouseButtonDown(const RCPtr<LMouseButtonParam>& param) override;
+    ZQRESULT MouseButtonUp(const RCPtr<LMouseButtonParam>& param) override;
+    ZQRESULT MouseLeave() override;
+    ZQRESULT BeginMouseDrag(int32_t button, int32_t x, int32_t y) override;
+    ZQRESULT CaptureLost() override;
+    ZQRESULT KeyInput(const RCPtr<LKeyParam>& param) override;
+    ZQRESULT MouseWheel(const RCPtr<LMouseWheelParam>& param) override;
+    ZQRESULT MouseHWheel(const RCPtr<LMouseWheelParam>& param) override;
+    ZQRESULT WindowResized(const SizeL& size) override;
+    bool CanReleaseFocus() override;
+    ZQRESULT KillFocus() override;
+    bool CanAcceptFileDrop(const RCPtr<FileNameList>& files) override;
+    ZQRESULT AcceptFileDrop(const RCPtr<FileNameList>& files) override;
+
+    // Breaks the cycles: the distributor's clients, the menu item updater, the children, the
+    // control's own registrations.
+    ZQRESULT ReleaseInternalReferences() override;
+
+    // --- Tree ----------------------------------------------------------------------------------------
+    // 1 when the control has that parent already; E_FAIL when the new parent has a child of that
+    // name (the control then has no parent); else 0.
+    ZQRESULT SetParent(const ControlRCPtr& parent);
+    // E_FAIL for a control with a parent.
     ZQRESULT SetRootWindow(const RCPtr<LRootWindow>& rootWindow);
+    // The root window field of the topmost ancestor; the null slot outside a window.
+    const RCPtr<LRootWindow>& GetRootWindowPtr() const;
+    void GetTopControl(ControlRCPtr& out);
+    LControl* GetParent() const { return mParent.Get(); }
+    const ControlRCPtr& GetParentPtr() const { return mParent; }
+    // The control's own root window field (set only on a top-level control).
     const RCPtr<LRootWindow>& GetRootWindow() const { return mRootWindow; }
-    LControl* GetParent() const { return mParent; }
+    const WString& GetName() const { return mName; }
+    // The last child of that name, else the null slot.
+    const ControlRCPtr& FindChild(const WString& name) const;
+    // -1 when not a child; raises for an unknown kind.
+    int32_t IndexOfChild(const LControl* child, int32_t kind) const;
+    // Deferred removal: hidden now, detached in the next idle step. E_INVALIDARG for a non-child.
+    ZQRESULT RemoveChild(const ControlRCPtr& child);
+    ZQRESULT ProcessPendingRemovals();
+    ZQRESULT RenameChild(const ControlRCPtr& child, const WString& newName)
+    {
+        return mChildren.RenameChild(child, newName);
+    }
+    ChildControlList& GetChildren() { return mChildren; }
+    const ChildControlList& GetChildren() const { return mChildren; }
+    uint32_t GetChildCount() const { return mChildren.GetCount(); }
+    const ControlRCPtr& GetChildAt(uint32_t index, int32_t kind = kInsertionOrder)
+    {
+        return mChildren.GetAt(index, kind);
+    }
+    bool IsVisible(bool includeAncestors) const;
+    bool IsEnabled(bool includeAncestors) const;
+    void IncrementNestingCount();
+    void DecrementNestingCount();
+    int32_t GetUnclippedDescendants() const { return mUnclippedDescendants; }
+    uint32_t GetPendingRemovalCount() const { return static_cast<uint32_t>(mPendingRemovals.size()); }
+
+    // --- Building ------------------------------------------------------------------------------------
+    // The child of that name, created from its sub-control descriptor when it was deferred; else the null slot.
+    const ControlRCPtr& GetOrCreateChild(const WString& name);
+    static bool IsDeferredCreate(const RCPtr<LControlDescriptor>& descriptor);
+    void SetStringTableFromDescriptor(const RCPtr<LControlDescriptor>& descriptor);
+    // The text of the id in the control's table; empty without one.
+    WString GetString(const WString& id) const;
+    const RCPtr<LControlDescriptor>& GetDescriptor() const { return mDescriptor; }
+    const RCPtr<LLayoutDescriptor>& GetLayout() const { return mLayout; }
+    bool IsCreated() const { return mCreated; }
+    bool IsNotFocusable() const { return mNotFocusable; }
+    bool WantsTab() const { return mWantsTab; }
+    bool UsesParentToolTip() const { return mUseParentToolTip; }
+
+    // --- Layout helpers (placeholders of the layout pass) ---------------------------------------------
+    void UpdateLayout();
+    // Writes the position and size specifications of both axes, then lays out.
+    void SetPlacement(const RectD& rect, const RCPtr<LLayoutDescriptor>& model);
+    // Both axes refer to the client area of the parent (or window): position 0, size 1.0 of it.
+    void FillClientArea();
+    const RectD& GetRect() const { return mRect; }
+    const PointD& GetScrollOffset() const { return mScrollOffset; }
+    // The control's position in its top control's coordinates.
+    PointD GetRootPosition() const;
+
+    // --- Looks, text, fonts -----------------------------------------------------------------------------
+    bool ApplyText(const WString& text, bool relayout);
+    const WString& GetText() const { return mText; }
+    bool IsTextTruncated();
+    void GetLabelTextDescriptor(RCPtr<LLookTextDescriptor>& out);
+    const RCPtr<LFont>& GetFont() const { return mFont; }
+    ZQRESULT SetFont(const WString& face, float size, int32_t style, bool relativeSize);
+    uint32_t GetLookCount() const { return static_cast<uint32_t>(mLooks.size()); }
+    const RCPtr<LLook>& GetLook(int32_t index) const;
+    int32_t GetCurrentLookIndex() const;
+    float GetLookWeight(uint32_t index) const
+    {
+        return index < mLookWeights.size() ? mLookWeights[index] : 0.0f;
+    }
+    uint32_t GetLookWeightCount() const { return static_cast<uint32_t>(mLookWeights.size()); }
+    ZQRESULT SetLookWeight(int32_t index, float weight, bool exclusive);
+    RectD GetLookClientRect(int32_t lookIndex) const;
+    ZQRESULT SetLookClipRegion(int32_t lookIndex, const RectList& region);
+    ZQRESULT SetLookImage(const RCPtr<LBitmap>& bitmap, int32_t resizeMode, int32_t lookIndex, bool flag);
+    ZQRESULT SetLookImageAll(const RCPtr<LBitmap>& bitmap, int32_t resizeMode, bool flag);
+    ZQRESULT SetLookPart(const RCPtr<LVisualPart>& part, int32_t lookIndex);
+    // The previous cursor.
+    CursorHandle ApplyCursor();
+    CursorHandle GetCursor() const { return mCursor; }
+    void SetCursorHandle(CursorHandle cursor) { mCursor = cursor; }
+
+    // --- Conditions, notifications, value, idle ----------------------------------------------------------
+    uint32_t GetConditions() const;
+    void UpdateConditions();
+    const RCPtr<LConditionsParam>& GetConditionsParam() const { return mConditions; }
+    void SetHoverOverride(bool hover);
+    // Registers a handler method of this control (the table is made on first use).
+    ZQRESULT RegisterForNotification(HandlerMethod method, const NotificationDistributorRCPtr& distributor,
+                                     const char16_t* name, uint32_t flags = 0);
+    ZQRESULT RegisterDirectHandler(HandlerMethod method, const char16_t* name);
+    const RCPtr<HandlerTable>& GetHandlerTable() const { return mHandlerTable; }
+    // Delivers a notification with the object at once to the control's own listeners.
+    ZQRESULT PostNotification(const char16_t* name, const ConstRCPtr<LRefCountedObject>& attached);
+    double GetValue() const { return mValue; }
+    double NormalizedToValue(double t) const;
+    double ValueToNormalized(double v) const;
+    ZQRESULT StartIdleProcessing();
+    ZQRESULT StopIdleProcessing();
+    int32_t GetIdleCount() const { return mIdleCount; }
+    NHRESULT HandleIdle(const NotificationDistributorRCPtr& distributor,
+                        const ConstNotificationRCPtr& notification);
+    const RCPtr<LNotificationCenter>& GetNotificationCenter() const { return mNotificationCenter; }
+    const WString& GetToolTipTextField() const { return mToolTipText; }
+    // Made on first use; its reference back to this control is an internal one.
+    const RCPtr<LMenuItemUpdater>& GetMenuItemUpdater();
 
 protected:
-    virtual void ProcessRootWindowAquired() {}
+    // The descriptor's look list made into runtime looks (ApplyDescriptor step 8).
+    void RebuildLooks(const RCPtr<LControlDescriptor>& descriptor);
+
+    // Identity and description.
+    RCPtr<HandlerTable> mHandlerTable;
+    WString mName;
+    RCPtr<LControlDescriptor> mDescriptor;
+    RCPtr<LLayoutDescriptor> mLayout;
+    bool mDependsOnParent = true;
+    bool mDependsOnChildren = true;
+
+    // Geometry.
+    RectD mRect;
+    PointD mScrollOffset;
+    int32_t mUnclippedDescendants = 0;
+
+    // Conditions and pointer input.
+    RCPtr<LConditionsParam> mConditions;
+    bool mHasFocus = false;
+    bool mContainsFocus = false;
+    bool mPointerInside = false;
+    bool mHasCapture = false;
+    bool mLeftPressed = false;
+    bool mMiddlePressed = false;
+    bool mRightPressed = false;
+    bool mLeftDragging = false;
+    bool mMiddleDragging = false;
+    bool mRightDragging = false;
+    bool mHoverOverride = false;
+    bool mExcludedFromHitTest = false;
+    RCPtr<LMouseButtonParam> mLastPress;
+    PointD mPressPoint;
+    PointD mDragStartScroll;
+    int32_t mDragMode = 0;
+    int32_t mDragParameter = 0;
+    double mDragStartState[6] = {0, 0, 0, 0, 0, 0};
+    bool mDragWasUnclipped = false;
+    bool mDragDockedX = false;
+    bool mDragDockedY = false;
+    ControlRCPtr mDropTarget;
+    PointD mDragRebase;
+    int32_t mDragThreshold = 1;
+    bool mDragMoved = false;
+    uint32_t mLastMoveTime = 0;
+    uint32_t mPreviousMoveTime = 0;
+
+    // Value.
+    double mValue = 0.0;
+    double mValueMin = 0.0;
+    double mValueMax = 0.0;
+    int32_t mValueScale = kLinearScale;
+
+    // Looks.
+    std::vector<RCPtr<LLook>> mLooks;
+    std::vector<float> mLookWeights;
+    float mOpacity = 1.0f;
+
+    // Tree and resources.
+    ControlRCPtr mParent;
+    RCPtr<LRootWindow> mRootWindow;
+    RCPtr<LStringTable> mStringTable;
+    bool mWantsTab = false;
+    bool mNotFocusable = true;
+    bool mIgnoreAncestorsNotFocusable = false;
+    bool mDrawFlag = false;
+    bool mUseParentFont = false;
+    bool mFaceInherited = false;
+    bool mSizeInherited = false;
+    bool mStyleInherited = false;
+    bool mRelativeSize = false;
+    float mFontScale = 1.0f;
+    RCPtr<LFont> mFont;
+    int32_t mTextOverflow[2] = {0, 0};
+    WString mText;
+    ConstRCPtr<LMenuDescriptor> mContextMenu;
+    RCPtr<LNotificationReceiver> mNotificationReceiver;
+    WString mToolTipText;
+    bool mUseParentToolTip = false;
+    bool mCreated = false;
+    bool mChildLayoutInProgress = false;
+    int32_t mIdleCount = 0;
+
+    // Timed animations (scrolling and moves).
+    bool mExpanding[2] = {false, false};
+    uint32_t mExpandTime[2] = {0, 0};
+    bool mCollapsing[2] = {false, false};
+    uint32_t mCollapseTime[2] = {0, 0};
+    bool mAutoScrolling[2] = {false, false};
+    double mAutoScrollTime[2] = {0, 0};
+    double mAutoScrollSpeed[2] = {0, 0};
+    double mAutoScrollLower[2] = {0, 0};
+    double mAutoScrollUpper[2] = {0, 0};
+    ControlRCPtr mAutoScrollTarget;
+    bool mMoving = false;
+    PointD mMoveTarget;
+    PointD mMoveCurrent;
+    uint32_t mMoveTime = 0;
+    uint32_t mReleaseTime = 0;
+    bool mKinetic[2] = {false, false};
+    PointD mReleaseVelocity;
+    double mDeceleration = 1000.0;
+
+    // Cursor, removal, menus.
+    CursorHandle mCursor = 0;
+    CursorHandle mPreviousCursor = 0;
+    std::vector<ControlRCPtr> mPendingRemovals;
+    RCPtr<LMenuItemUpdater> mMenuItemUpdater;
+    RCPtr<LNotificationCenter> mNotificationCenter;
+    ChildControlList mChildren;
+
+    // Drawing cache.
+    bool mDrawCacheEnabled = false;
+    bool mDrawCacheValid = true;
+    RCPtr<LRenderContextInfo> mDrawCache;
+    double mCacheRects[6] = {0, 0, 0, 0, 0, 0};
+    RectList mCacheDirty[2];
+    bool mScrollChanging[2] = {false, false};
+    bool mRectChangePending = false;
+    RectD mSavedClientRect;
 
 private:
-    WString mName;
-    LControl* mParent = nullptr;
-    RCPtr<LRootWindow> mRootWindow;
-    std::vector<RCPtr<LControl>> mChildren;
+    friend class ChildControlList;
+    // The handler table, made when missing.
+    HandlerTable& Handlers();
 };
+
+template <class T>
+ControlRCPtr& LControl::Create(ControlRCPtr& out, const ConstRCPtr<LControl>& parent,
+                               const RCPtr<LControlDescriptor>& descriptor)
+{
+    // The new control is the parent's child: the parent is written through this pointer.
+    const ControlRCPtr writableParent(const_cast<LControl*>(parent.Get()));
+    RCPtr<T> control(new T(writableParent, DescriptorControlName(descriptor)));
+    control->SetStringTableFromDescriptor(descriptor);
+    (void)control->ApplyDescriptor(descriptor);
+    (void)control->CreateChildren(descriptor);
+    (void)control->Initialize();
+    (void)control->PostInitialize();
+    static_cast<LControl*>(control.Get())->mCreated = true;
+    out = control;
+    return out;
+}
 
 }  // namespace ZQ

@@ -1,14 +1,122 @@
-// ZQ::LRootWindow: the root of a control tree, joining it to a native window.
+// ZQ::LRootWindow: the root of one native window's control tree: dirty region, focus, capture, cursor, modal end, idle step.
 #pragma once
 
-#include "ZQFramework/ObjectBase/RefCountedObject.h"
+#include <cstdint>
+
+#include "ZQFramework/ControlBase/Window/Control.h"
+#include "ZQFramework/ControlBase/Window/CursorHandle.h"
+#include "ZQFramework/ControlBase/Window/IWindowOSServices.h"
+#include "ZQFramework/Notification/NotificationDistributor.h"
+#include "ZQFramework/Notification/NotificationQueue.h"
+#include "ZQFramework/Renderer/Renderer.h"
+#include "ZQFramework/System/Mutex.h"
+#include "ZQFramework/Utilities/Graphics/RectList.h"
+#include "ZQFramework/Utilities/Storage/PointT.h"
+#include "ZQFramework/Utilities/Storage/RectT.h"
 
 namespace ZQ {
 
-class LRootWindow : public virtual LRefCountedObject {
+// A distributor (controls register "NID_IDLE" and commands with it) and a queue delivering through
+// itself (commands posted to it arrive in its idle step). Owned by its native window, whose
+// services it holds uncounted. User-interface thread only, except the dirty region, which has its
+// own lock.
+class LRootWindow : public LNotificationDistributor, public LNotificationQueue {
 public:
-    LRootWindow() = default;
+    // Makes the root window and links its queue to itself.
+    static RCPtr<LRootWindow> Create(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
     ~LRootWindow() override;
+
+    // The screen position of the client origin and the client size, refreshed from the services.
+    const RectL& GetClientRect();
+    // The client width and height, refreshed.
+    PointL GetClientSize();
+    ZQRESULT InvalidateAll();
+    // Clips a client rectangle to the client area, adds it to the dirty region under the lock and
+    // invalidates it in the native window; nothing for an empty result.
+    ZQRESULT AddDirtyRect(const RectL& rect);
+    // Moves the dirty region into the list (the whole client area first when so marked).
+    void TakeDirtyRegion(RectList& out);
+    void SetWholeWindowDirty() { mWholeWindowDirty = true; }
+
+    // Installs the tree's top control (null for none).
+    ZQRESULT SetRootControl(const ControlRCPtr& control);
+    // Installs the top-level control of that registered name made by the application's control
+    // factory from the current skin; the empty name installs none.
+    ZQRESULT CreateRootControl(const WString& controlName);
+    const ControlRCPtr& GetRootControl() const { return mRootControl; }
+
+    // Hit testing comes with the pointer routing; here nothing is found.
+    virtual void FindControlAtPoint(ControlRCPtr& out, const PointL& point, PointL& localPoint,
+                                    bool updateHover);
+
+    // E_INVALIDARG for null; the previous capture control loses the capture first.
+    ZQRESULT SetCaptureControl(const ControlRCPtr& control);
+    ZQRESULT ReleaseCaptureControl();
+    const ControlRCPtr& GetCaptureControl() const { return mCaptureControl; }
+    void SetFocusControl(const ControlRCPtr& control);
+    const ControlRCPtr& GetFocusControl() const { return mFocusControl; }
+    // Remembers the focus control and clears it (the window lost the keyboard focus).
+    void SaveFocusControl();
+    const ControlRCPtr& GetSavedFocusControl() const { return mSavedFocusControl; }
+    const ControlRCPtr& GetHoverControl() const { return mHoverControl; }
+
+    // Ctrl 0x1, Shift 0x8, Alt 0x40 from the application's key state.
+    uint32_t GetKeyModifiers();
+    uint32_t GetMouseButtons();
+    // Client coordinates.
+    PointL GetMousePosition();
+    // The previous cursor; 0 stands for the skin's arrow cursor.
+    CursorHandle SetCursor(CursorHandle cursor);
+    void SetTextInputActive(bool active, const ControlRCPtr& control, int32_t value);
+    // Moves the native window's client area when the rectangle differs.
+    ZQRESULT SetWindowRect(const RectL& rect);
+    void SetDisplayRect(const RectL& windowRect, const RectL& displayRect);
+    const RectL& GetDisplayRect() const { return mDisplayRect; }
+    // Asks the modal loop to end with the result at the next idle step; E_FAIL without services.
+    ZQRESULT EndModal(int32_t result);
+    bool IsEndModalRequested() const { return mEndModalRequested; }
+    // Delivers the queued notifications ("NID_IDLE" too when first), then ends the modal loop
+    // when asked; true while notifications are pending.
+    bool ProcessIdle(bool first);
+
+    // The window shown modally over this one.
+    void SetModalWindow(const RCPtr<LRootWindow>& modalWindow) { mModalWindow = modalWindow; }
+    const RCPtr<LRootWindow>& GetModalWindow() const { return mModalWindow; }
+
+    IWindowOSServices* GetOSServices() const { return mOSServices; }
+    const RCPtr<LRenderer>& GetRenderer() const { return mRenderer; }
+
+    // Drops every client, forgets the services, uninstalls the root control and shuts the queue.
+    ZQRESULT ReleaseInternalReferences() override;
+
+private:
+    LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
+
+    RCPtr<LRenderer> mRenderer;
+    IWindowOSServices* mOSServices = nullptr;
+    RectL mClientRect{0, 0, 1024, 768};
+    ControlRCPtr mRootControl;
+    RectList mDirtyRegion;
+    Mutex mDirtyLock;
+    bool mWholeWindowDirty = false;
+    uint32_t mDoubleClickButtons = 0;
+    ControlRCPtr mFocusControl;
+    ControlRCPtr mSavedFocusControl;
+    ControlRCPtr mHoverControl;
+    ControlRCPtr mDropTargetControl;
+    ControlRCPtr mToolTipControl;
+    ControlRCPtr mCaptureControl;
+    bool mEndModalRequested = false;
+    int32_t mModalResult = 0;
+    uint32_t mPointerButtons[10] = {};
+    RCPtr<FileNameList> mDraggedFiles;
+    bool mDropAccepted = false;
+    RectL mDisplayRect{};
+    RCPtr<LRootWindow> mModalWindow;
+    // Whether an internal reference is counted for the installed root control.
+    bool mRootControlCounted = false;
 };
+
+using RootWindowRCPtr = RCPtr<LRootWindow>;
 
 }  // namespace ZQ
