@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   libexpat1-dev libpng-dev locales
+  # JSON documents: the skin descriptor (its reader and its art generator).
+  nlohmann-json3-dev
   # Drawing and text: Cairo, Pango over fontconfig and FreeType; the fonts the tests pin.
   libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev
   fonts-liberation2 fonts-dejavu-core

@@ -31,6 +31,12 @@ public:
     using EntryMap = std::map<WString, StringEntry>;
     using StringPair = Pair<WString, WString>;
     using StringPairArray = Array<StringPair>;
+    // One record as the XML skin reader hands it over; destroyed map first, then help text, then id.
+    struct StringRecord {
+        WString id;
+        WString helpText;
+        std::map<uint32_t, WString> texts;
+    };
 
     static constexpr uint32_t kEnglish = 9;
 

@@ -120,8 +120,8 @@ public:
     template <class T>
     static ControlRCPtr& Create(ControlRCPtr& out, const ConstRCPtr<LControl>& parent,
                                 const RCPtr<LControlDescriptor>& descriptor);
-    // A control of the descriptor's class, made through the class's create function; null when
-    // there is none.
+    // A control of the descriptor's class, made by the application's control factory (else by the
+    // descriptor's resolved create function); null when the class has none.
     static ControlRCPtr& CreateFromDescriptor(ControlRCPtr& out, const ControlRCPtr& parent,
                                               const RCPtr<LControlDescriptor>& descriptor);
 

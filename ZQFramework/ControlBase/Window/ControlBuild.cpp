@@ -11,6 +11,8 @@
 #include "ZQFramework/ControlBase/Skin/SkinDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/StringTable.h"
 #include "ZQFramework/ControlBase/Window/Control.h"
+#include "ZQFramework/ControlBase/Window/ControlFactory.h"
+#include "ZQFramework/ControlBase/Window/FrameworkApp.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 
@@ -85,6 +87,12 @@ ControlRCPtr& LControl::CreateFromDescriptor(ControlRCPtr& out, const ControlRCP
     out = nullptr;
     if (!descriptor)
         return out;
+    LFrameworkApp* app = LFrameworkApp::GetInstance();
+    if (LControlFactory* factory = app ? app->GetControlFactory() : nullptr) {
+        factory->CreateControl(out, descriptor, ConstRCPtr<LControl>(parent.Get()));
+        return out;
+    }
+    // Without an application factory only a class resolved before can be made.
     const ControlCreateFunction create = descriptor->GetCreateFunction();
     if (create)
         (void)create(out, ConstRCPtr<LControl>(parent.Get()), descriptor);

@@ -120,7 +120,8 @@ void LControl::UpdateConditions()
     param->conditions = now;
     param->point = mPressPoint;
 
-    const RCPtr<LRootWindow>& rootWindow = GetRootWindowPtr();
+    // A copy: the listeners below may take the tree out of its window.
+    const RCPtr<LRootWindow> rootWindow = GetRootWindowPtr();
     if (mCursor != 0 && rootWindow) {
         if (TurnedOn(before, now, kConditionPointerInside) && !mHasCapture) {
             mPreviousCursor = rootWindow->SetCursor(mCursor);
@@ -161,11 +162,13 @@ void LControl::UpdateConditions()
     const bool hiddenUnderPointer = mPointerInside && Changed(before, now, kConditionVisible) &&
                                     !IsVisible(true) && !mHasCapture;
     const bool captureEndedOutside = TurnedOff(before, now, kConditionCapture) && !mPointerInside;
-    if ((hiddenUnderPointer || captureEndedOutside) && rootWindow) {
-        const RCPtr<LRootWindow> window = rootWindow;
-        ControlRCPtr hit;
-        PointL local;
-        window->FindControlAtPoint(hit, window->GetMousePosition(), local, true);
+    if (hiddenUnderPointer || captureEndedOutside) {
+        const RCPtr<LRootWindow> window = GetRootWindowPtr();
+        if (window) {
+            ControlRCPtr hit;
+            PointL local;
+            window->FindControlAtPoint(hit, window->GetMousePosition(), local, true);
+        }
     }
 
     // Enabled and visible include the ancestors: the whole subtree may have changed.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ZQFramework/ControlBase/Skin/LayoutDescriptor.h"
+#include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/ControlBase/Window/FrameworkApp.h"
 #include "ZQFramework/ControlBase/Window/MouseButton.h"
 #include "ZQFramework/Renderer/Renderer.h"
@@ -149,6 +150,17 @@ ZQRESULT LRootWindow::SetRootControl(const ControlRCPtr& control)
     return AddDirtyRect({0, 0, client.width, client.height});
 }
 
+ZQRESULT LRootWindow::CreateRootControl(const WString& controlName)
+{
+    if (controlName.IsEmpty())
+        return SetRootControl(nullptr);
+    ControlRCPtr control;
+    LFrameworkApp* app = LFrameworkApp::GetInstance();
+    if (LControlFactory* factory = app ? app->GetControlFactory() : nullptr)
+        factory->CreateControlByName(control, controlName, RCPtr<LRootWindow>(this));
+    return SetRootControl(control);
+}
+
 void LRootWindow::FindControlAtPoint(ControlRCPtr& out, const PointL&, PointL& localPoint, bool)
 {
     out = nullptr;
@@ -282,7 +294,7 @@ ZQRESULT LRootWindow::ReleaseInternalReferences()
 {
     (void)RemoveAllClients();
     mOSServices = nullptr;
-    (void)SetRootControl(nullptr);
+    (void)CreateRootControl(WString());
     Shutdown();
     return LRefCountedObject::ReleaseInternalReferences();
 }

@@ -40,6 +40,9 @@ public:
 
     // Installs the tree's top control (null for none).
     ZQRESULT SetRootControl(const ControlRCPtr& control);
+    // Installs the top-level control of that registered name made by the application's control
+    // factory from the current skin; the empty name installs none.
+    ZQRESULT CreateRootControl(const WString& controlName);
     const ControlRCPtr& GetRootControl() const { return mRootControl; }
 
     // Hit testing comes with the pointer routing; here nothing is found.

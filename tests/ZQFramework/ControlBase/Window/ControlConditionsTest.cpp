@@ -134,9 +134,7 @@ TEST_F(ControlConditions, SetValueClampsAndNotANumberGivesZero)
     EXPECT_EQ(1u, mLog.Count());
     EXPECT_EQ(0.0, control->SetValue(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_EQ(0.0, control->SetValue(-3.0));
-    EXPECT_EQ(2u, mLog.Count());
-    const auto* param = dynamic_cast<const LValueParam*>(mLog.Entries()[0].attached);
-    ASSERT_NE(nullptr, param);
+    EXPECT_EQ((std::vector<std::string>{"slider:NID_VALUE_CHANGE", "slider:NID_VALUE_CHANGE"}), mLog.Lines());
 }
 
 TEST_F(ControlConditions, LogarithmicRangeMapsTheMidpointToTheGeometricMean)
@@ -261,4 +259,26 @@ TEST_F(ControlConditions, HidingAndShowingAControlPostsTheVisibilityChange)
         (std::vector<std::string>{"panel:NID_CONDITION_CHANGE", "panel:NID_VISIBLITY_CONDITION_CHANGE",
                                   "panel:NID_CONDITION_CHANGE", "panel:NID_VISIBLITY_CONDITION_CHANGE"}),
         mLog.Lines());
+}
+
+TEST_F(ControlConditions, AControlsOwnCursorIsShownWhileThePointerIsInsideAndTheOldOneComesBack)
+{
+    FakeWindowOSServices services;
+    services.cursor = 0x11;
+    const RCPtr<LRootWindow> rootWindow = LRootWindow::Create(nullptr, &services);
+    const ControlRCPtr top = Build(MakeDescriptor(u"top"));
+    ASSERT_EQ(S_OK, top->SetRootWindow(rootWindow));
+    const ControlRCPtr link = Build(MakeDescriptor(u"link"), top);
+    link->SetCursorHandle(0x77);
+
+    EXPECT_EQ(S_OK, link->MouseEnter());
+    EXPECT_EQ(0x77u, services.cursor);
+    EXPECT_EQ(S_OK, link->MouseLeave());
+    EXPECT_EQ(0x11u, services.cursor);
+    // A control without a cursor of its own leaves the window's cursor alone.
+    const ControlRCPtr plain = Build(MakeDescriptor(u"plain"), top);
+    const size_t calls = services.CallsStartingWith("SetCursor").size();
+    EXPECT_EQ(S_OK, plain->MouseEnter());
+    EXPECT_EQ(calls, services.CallsStartingWith("SetCursor").size());
+    (void)top->Detach();
 }

@@ -272,7 +272,7 @@ TEST(ControlFactory, UnregisteredClassRaisesTheFactoryError)
     UseDescriptor(*fake.factory,
                   Descriptor({Skin(u"Skin1", {TopLevel(u"Framework.Unknown", u"mainControl")})}));
     RCPtr<LControl> control;
-    RCPtr<ZQ::LRootWindow> root(new ZQ::LRootWindow());
+    const RCPtr<ZQ::LRootWindow> root = ZQ::LRootWindow::Create(nullptr, nullptr);
     try {
         fake.factory->CreateControlByName(control, WString(u"mainControl"), root);
         FAIL() << "no exception";
@@ -321,7 +321,7 @@ TEST(ControlFactory, CreateByNameMakesTheLayoutVisibleAndHandsOverTheRootWindow)
     UseDescriptor(*fake.factory, Descriptor({Skin(u"Skin1", {main, bare})}));
     ASSERT_FALSE(main->GetLayout()->GetVisible());
 
-    RCPtr<ZQ::LRootWindow> root(new ZQ::LRootWindow());
+    const RCPtr<ZQ::LRootWindow> root = ZQ::LRootWindow::Create(nullptr, nullptr);
     RCPtr<LControl> control;
     fake.factory->CreateControlByName(control, WString(u"mainControl"), root);
     ASSERT_TRUE(control);

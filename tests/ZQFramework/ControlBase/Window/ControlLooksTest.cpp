@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 #include "ZQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/Look.h"
+#include "ZQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "ZQFramework/Renderer/Font.h"
 
 using namespace ZQ;
@@ -129,13 +130,32 @@ TEST_F(ControlLooks, ColourAtAPointComesFromTheWeightedLook)
     EXPECT_EQ(E_FAIL, bare->SetLookImage(nullptr, 0, 0, false));
 }
 
-TEST_F(ControlLooks, LookImageRemovalAnswersWhetherThereWasOne)
+TEST_F(ControlLooks, LookImageIsSetFromABitmapAndItsRemovalAnswersWhetherThereWasOne)
 {
     const RCPtr<LControlDescriptor> descriptor = MakeDescriptor(u"imaged");
-    SetLooks(descriptor, {0xFF112233u});
+    SetLooks(descriptor, {0xFF112233u, 0xFF445566u});
     const ControlRCPtr control = Build(descriptor);
+    AsRecording(control)->SetRectForTest({0, 0, 10, 10});
     EXPECT_EQ(S_FALSE, control->SetLookImage(nullptr, 0, 0, false));
     EXPECT_FALSE(control->GetLook(0)->HasImagePart());
+
+    ColorF red;
+    ColorFromArgb(red, 0xFFFF0000u);
+    const RCPtr<LBitmap> bitmap = LBitmap::CreateFilledBitmap({4, 4}, red);
+    ASSERT_TRUE(bitmap);
+    int invalidations = AsRecording(control)->invalidations;
+    EXPECT_EQ(S_OK, control->SetLookImage(bitmap, 0, 0, true));
+    EXPECT_TRUE(control->GetLook(0)->HasImagePart());
+    EXPECT_EQ(invalidations + 1, AsRecording(control)->invalidations);
+    // Look 1 is not the current look: no redraw.
+    invalidations = AsRecording(control)->invalidations;
+    EXPECT_EQ(S_OK, control->SetLookImage(bitmap, 0, 1, false));
+    EXPECT_EQ(invalidations, AsRecording(control)->invalidations);
+
+    EXPECT_EQ(S_OK, control->SetLookImageAll(nullptr, 0, false));
+    EXPECT_FALSE(control->GetLook(0)->HasImagePart());
+    EXPECT_FALSE(control->GetLook(1)->HasImagePart());
+    EXPECT_EQ(S_FALSE, control->SetLookImage(nullptr, 0, 0, false));
 }
 
 struct RangeCase {
@@ -245,4 +265,76 @@ TEST_F(ControlLooks, AControlWithoutParentFontTakesTheApplicationsDefaultFont)
     ASSERT_TRUE(alone->GetFont());
     EXPECT_EQ("DejaVu Sans", Narrow(alone->GetFont()->GetFaceName()));
     EXPECT_EQ(11.0f, alone->GetFont()->GetSize());
+}
+
+namespace {
+
+// A look whose base carries a text description over the whole width, with a font override.
+RCPtr<LLookDescriptor> TextLook(const char16_t* family, float size, bool relative)
+{
+    ColorF color;
+    ColorFromArgb(color, 0xFF203040u);
+    const auto part = LVisualPartDescriptor::CreateAnonymousColorPart(
+        LColorizer::CreateAnonymous(color), SizeL{1, 1}, ResizeType::Stretch, 1.0f, {});
+    DockingInfo all;
+    all.flags = 15;
+    LLookTextDescriptor::TextPlacement placement;
+    placement.xRelOffset1 = 1.0f;
+    placement.xAbsOffset1 = -4;
+    placement.yRelOffset1 = 1.0f;
+    RCPtr<LFontDescriptor> font;
+    LFontDescriptor::Create(font);
+    font->SetFamily(WString(family));
+    font->SetSize(size);
+    font->SetSizeIsRelative(relative);
+    const ConstRCPtr<LLookTextDescriptor> text(new LLookTextDescriptor(placement, {}, font));
+    ConstRCPtr<LLookDescriptorBase> base;
+    LLookDescriptorBase::CreateAnonymous(base, LDockedPart::Create(part, all), {}, text);
+    ConstRCPtr<LLookDescriptor> look;
+    LLookDescriptor::Create(look, base);
+    return RCPtr<LLookDescriptor>(const_cast<LLookDescriptor*>(look.Get()));
+}
+
+}  // namespace
+
+TEST_F(ControlLooks, LabelTextDescriptionCombinesTheEffectiveFontWithTheLooksOverrides)
+{
+    const RCPtr<LControlDescriptor> descriptor = MakeDescriptor(u"label");
+    SetFontDescriptor(descriptor, u"Arial", 10.0f, false, false);
+    const auto looks = LSkinDescriptor::LookList::Create();
+    (void)looks->AddItem(TextLook(u"Courier New", 2.0f, true));
+    descriptor->GetSkinDescriptor()->SetLookList(looks);
+    const ControlRCPtr label = Build(descriptor);
+
+    RCPtr<LLookTextDescriptor> text;
+    label->GetLabelTextDescriptor(text);
+    ASSERT_TRUE(text);
+    EXPECT_EQ("Courier New", Narrow(text->GetFont()->GetFamily()));
+    EXPECT_EQ(20.0f, text->GetFont()->GetSize());
+    EXPECT_EQ(1.0f, text->GetPlacement().xRelOffset1);
+    EXPECT_EQ(-4, text->GetPlacement().xAbsOffset1);
+
+    const RCPtr<LControlDescriptor> plain = MakeDescriptor(u"plain");
+    SetLooks(plain, {0xFF000001u});
+    Build(plain)->GetLabelTextDescriptor(text);
+    EXPECT_FALSE(text);
+}
+
+TEST_F(ControlLooks, TextIsTruncatedWhenItsFirstLineIsWiderThanTheTextBox)
+{
+    const RCPtr<LControlDescriptor> descriptor = MakeDescriptor(u"label");
+    SetFontDescriptor(descriptor, u"Arial", 12.0f, false, false);
+    const auto looks = LSkinDescriptor::LookList::Create();
+    (void)looks->AddItem(TextLook(u"", 0.0f, false));
+    descriptor->GetSkinDescriptor()->SetLookList(looks);
+    const ControlRCPtr label = Build(descriptor);
+    ASSERT_EQ(S_OK, label->SetText(WString(u"A label that needs room")));
+
+    AsRecording(label)->SetRectForTest({0, 0, 20, 20});
+    EXPECT_TRUE(label->IsTextTruncated());
+    AsRecording(label)->SetRectForTest({0, 0, 2000, 20});
+    EXPECT_FALSE(label->IsTextTruncated());
+
+    const ControlRCPtr bare = Build(MakeDescriptor(u"bare"));
+    EXPECT_FALSE(bare->IsTextTruncated());
 }

@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 #include "ZQFramework/ControlBase/Window/ConditionsParam.h"
 #include "ZQFramework/ControlBase/Window/ItemConditionsParam.h"
+#include "ZQFramework/ControlBase/Window/MenuActivationParam.h"
 #include "ZQFramework/ControlBase/Window/MouseButtonParam.h"
 #include "ZQFramework/ControlBase/Window/MouseWheelParam.h"
 #include "ZQFramework/ControlBase/Window/PointParam.h"
@@ -142,4 +143,19 @@ TEST(EventParam, LargerDerivedConditionsObjectGoesToTheHeapThroughTheSamePool)
     // Freed to the heap (ASan checks the pairing): the pool neither grew nor gained a free block.
     EXPECT_EQ(blocks, LConditionsParam::GetPool().GetBlockCount());
     EXPECT_EQ(freeBlocks, LConditionsParam::GetPool().GetFreeCount());
+}
+
+TEST(EventParam, MenuActivationHoldsItsEntryAndAnswersWithTheBaseText)
+{
+    const RCPtr<LMenuDescriptor> menu(new LMenuDescriptor());
+    RCPtr<LMenuActivationParam> param(new LMenuActivationParam(menu, 4));
+    EXPECT_TRUE(LMenuActivationParam::GetPool().Owns(param.Get()));
+    EXPECT_EQ(2, menu->GetReferenceCount());
+    EXPECT_EQ(4, param->index);
+    EXPECT_EQ(
+        0u,
+        Narrow(param->ToString()).find("LRefCountedObject::ToString() not overridden. Returning TypeName: "));
+    param = nullptr;
+    // The entry is released with the parameter even though the storage stays in the pool.
+    EXPECT_EQ(1, menu->GetReferenceCount());
 }

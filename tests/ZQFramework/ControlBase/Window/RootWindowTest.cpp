@@ -1,9 +1,12 @@
 // Tests of the root window's first half: dirty region, client rectangle, pointer and key state, cursor, capture, focus, modal end, idle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "WindowTestSupport.h"
+#include "ZQFramework/ControlBase/Skin/AppSkin.h"
+#include "ZQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 
 using namespace ZQ;
@@ -249,4 +252,37 @@ TEST_F(RootWindowTest, ModalWindowMemberHoldsTheWindowShownOverThisOne)
     mRootWindow->SetModalWindow(nullptr);
     EXPECT_FALSE(mRootWindow->GetModalWindow());
     (void)dialog->ReleaseInternalReferences();
+}
+
+TEST_F(RootWindowTest, CreateRootControlInstallsTheFactorysTopLevelControlAndTheEmptyNameRemovesIt)
+{
+    RCPtr<LControlDescriptor> main(
+        new LControlDescriptor(RecordingClassName(), WString(u"mainControl"), WString(), WString(u"Skin1")));
+    ASSERT_GE(main->SetLayoutDescriptor(RCPtr<LLayoutDescriptor>(new LLayoutDescriptor())), 0);
+    SetLabel(main, u"LABEL", u"Firmware Updater");
+    RCPtrArray<LControlDescriptor, 1, 0> controls;
+    (void)controls.AddItem(main);
+    RCPtr<LAppSkin> skin;
+    LAppSkin::Create(skin, AppSkinName(WString(u"Skin1")), {}, {}, controls);
+    RCPtrArray<LAppSkin, 1, 0> skins;
+    (void)skins.AddItem(skin);
+    RCPtr<LApplicationDescriptor> application;
+    LApplicationDescriptor::Create(application, WString(u"App"), skins);
+    ASSERT_EQ(S_OK, mApp.mFactory->SetApplicationDescriptor(application));
+    ASSERT_EQ(S_OK, mApp.mFactory->SetCurrentSkinIndex(0));
+
+    ASSERT_EQ(S_OK, mRootWindow->CreateRootControl(WString(u"mainControl")));
+    const ControlRCPtr root = mRootWindow->GetRootControl();
+    ASSERT_TRUE(root);
+    EXPECT_EQ("mainControl", Narrow(root->GetName()));
+    EXPECT_EQ(mRootWindow.Get(), root->GetRootWindow().Get());
+    EXPECT_EQ((std::vector<std::string>{"SetTitle:Firmware Updater"}),
+              mServices.CallsStartingWith("SetTitle"));
+
+    EXPECT_EQ(S_OK, mRootWindow->CreateRootControl(WString()));
+    EXPECT_FALSE(mRootWindow->GetRootControl());
+    EXPECT_FALSE(root->GetRootWindow());
+    EXPECT_NE(ControlEvents().end(),
+              std::find(ControlEvents().begin(), ControlEvents().end(), "mainControl:RootWindowLost"));
+    (void)mApp.mFactory->SetApplicationDescriptor(nullptr);
 }

@@ -16,6 +16,7 @@
 #include "ZQFramework/ControlBase/Skin/StringTable.h"
 #include "ZQFramework/ControlBase/Skin/VisualPartDescriptor.h"
 #include "ZQFramework/ControlBase/Window/Control.h"
+#include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/ControlBase/Window/FrameworkApp.h"
 #include "ZQFramework/ControlBase/Window/IWindowOSServices.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
@@ -151,9 +152,29 @@ public:
     }
 };
 
-// An application with a hand-driven clock, key state and pointer; the process-wide instance while it lives.
+ZQ::ControlRCPtr& CreateRecordingControl(ZQ::ControlRCPtr& out, const ZQ::ConstRCPtr<ZQ::LControl>& parent,
+                                         const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor);
+
+// The class name of the recording test controls, registered with the test application's factory.
+inline const ZQ::WString& RecordingClassName()
+{
+    static const ZQ::WString name(u"Tests.Recording");
+    return name;
+}
+
+// An application with a hand-driven clock, key state and pointer, and a control factory that
+// knows the recording test controls; the process-wide instance while it lives.
 class TestFrameworkApp : public ZQ::LFrameworkApp {
 public:
+    TestFrameworkApp()
+    {
+        ZQ::LControlFactory::Create(mFactory, ZQ::WString());
+        (void)mFactory->RegisterControlClass(RecordingClassName(), &CreateRecordingControl);
+        SetControlFactory(mFactory.Get());
+    }
+    ~TestFrameworkApp() override { SetControlFactory(nullptr); }
+
+    ZQ::RCPtr<ZQ::LControlFactory> mFactory;
     double time = 0.0;
     std::vector<int32_t> keysDown;
     ZQ::PointL cursorPosition{};
@@ -290,7 +311,7 @@ inline ZQ::ControlRCPtr& CreateRecordingControl(ZQ::ControlRCPtr& out,
 // when given, sub-controls.
 inline ZQ::RCPtr<ZQ::LControlDescriptor> MakeDescriptor(const char16_t* name)
 {
-    const ZQ::WString className(u"Tests.Recording");
+    const ZQ::WString& className = RecordingClassName();
     ZQ::RCPtr<ZQ::LControlDescriptor> descriptor(new ZQ::LControlDescriptor(
         className, ZQ::WString(name), ZQ::WString(u"Tests"), ZQ::WString(u"Skin1")));
     ZQ::RCPtr<ZQ::LSkinDescriptor> skin;
@@ -298,7 +319,6 @@ inline ZQ::RCPtr<ZQ::LControlDescriptor> MakeDescriptor(const char16_t* name)
                                 ZQ::WString(u"Skin1"), ZQ::WString(name));
     (void)descriptor->SetSkinDescriptor(skin);
     (void)descriptor->SetLayoutDescriptor(ZQ::RCPtr<ZQ::LLayoutDescriptor>(new ZQ::LLayoutDescriptor()));
-    descriptor->SetCreateFunction(&CreateRecordingControl);
     return descriptor;
 }
 
