@@ -7,6 +7,8 @@
 
 #include "LayoutTestSupport.h"
 #include "ZQFramework/ControlBase/Window/LayoutSpec.h"
+#include "ZQFramework/ControlBase/Skin/Look.h"
+#include "ZQFramework/Renderer/FontText.h"
 
 using namespace ZQ;
 using namespace ZQTest;
@@ -353,4 +355,105 @@ TEST_F(ControlLayoutTest, ChildrenBoundsLeaveDockedChildrenOutAndSayWhenNoneCoun
     (void)Child(u"B", FixedLayout(50, 5, 20, 10), box);
     EXPECT_TRUE(box->GetChildrenBounds(bounds));
     EXPECT_EQ((RectD{10, 5, 60, 25}), bounds);
+}
+
+// --- Labels that grow with their text -------------------------------------------------------------
+
+namespace {
+
+// A look whose text area spans from the relative left to the relative right edge (plus the absolute
+// right part), the whole height.
+RCPtr<LLookDescriptor> TextLook(float leftRelative, float rightRelative, int32_t rightAbsolute)
+{
+    ColorF ink;
+    ColorFromArgb(ink, 0xFF000000u);
+    const auto inkPart = LVisualPartDescriptor::CreateAnonymousColorPart(
+        LColorizer::CreateAnonymous(ink), SizeL{1, 1}, ResizeType::Stretch, 1.0f, {});
+    LLookTextDescriptor::TextPlacement placement;
+    placement.xRelOffset0 = leftRelative;
+    placement.xRelOffset1 = rightRelative;
+    placement.xAbsOffset1 = rightAbsolute;
+    placement.yRelOffset1 = 1.0f;
+    const ConstRCPtr<LLookTextDescriptor> text(new LLookTextDescriptor(placement, inkPart, {}));
+    ColorF clear;
+    ColorFromArgb(clear, 0x00000000u);
+    const auto client = LVisualPartDescriptor::CreateAnonymousColorPart(
+        LColorizer::CreateAnonymous(clear), SizeL{1, 1}, ResizeType::Stretch, 1.0f, {});
+    DockingInfo all;
+    all.flags = 15;
+    ConstRCPtr<LLookDescriptorBase> base;
+    LLookDescriptorBase::CreateAnonymous(base, LDockedPart::Create(client, all), {}, text);
+    ConstRCPtr<LLookDescriptor> look;
+    LLookDescriptor::Create(look, base);
+    return RCPtr<LLookDescriptor>(const_cast<LLookDescriptor*>(look.Get()));
+}
+
+RCPtr<LControlDescriptor> LabelDescriptor(const char16_t* name, const RCPtr<LLayoutDescriptor>& layout,
+                                          const RCPtr<LLookDescriptor>& look, const char16_t* text)
+{
+    RCPtr<LControlDescriptor> descriptor = ProbeDescriptor(name, layout, {look});
+    RCPtr<LFontDescriptor> font;
+    LFontDescriptor::Create(font);
+    font->SetFamily(WString(u"Arial"));
+    font->SetSize(12.0f);
+    font->SetXOverflow(LFontDescriptor::kOverflowExpand);
+    descriptor->SetFont(font);
+    SetLabel(descriptor, u"LABEL", text);
+    return descriptor;
+}
+
+constexpr const char16_t* kLongText = u"A label that needs a good deal more room than it has";
+
+// The width of the text's widest line as the label measures it.
+double TextWidth(const ControlRCPtr& control)
+{
+    const RCPtr<LLook>& look = control->GetLook(0);
+    return look && look->GetLabel() ? look->GetLabel()->MeasureTextWidth() : 0.0;
+}
+
+}  // namespace
+
+TEST_F(ControlLayoutTest, AnExpandLabelGrowsByWhatItsTextNeedsAndWrapsAtItsMaximum)
+{
+    const ControlRCPtr measured = BuildProbe(
+        LabelDescriptor(u"Measured", FixedLayout(0, 30, 10, 20), TextLook(0, 1, 0), kLongText), mParent);
+    const double width = TextWidth(measured);
+    ASSERT_GT(width, 240.0);
+
+    // 30 pixels too narrow for its widest line: it grows by 30.
+    const ControlRCPtr grows = BuildProbe(
+        LabelDescriptor(u"Grows", FixedLayout(0, 0, width - 30, 20), TextLook(0, 1, 0), kLongText), mParent);
+    EXPECT_EQ(width, grows->GetRect().width);
+    EXPECT_FALSE(grows->GetLook(0)->GetLabel()->GetWordWrap());
+
+    // With a maximum of 200 it stops there and wraps its text.
+    RCPtr<LLayoutDescriptor> capped = FixedLayout(0, 0, width - 30, 20);
+    capped->SetMaxSize(LLayoutDescriptor::kX, Limit(200));
+    const ControlRCPtr wraps = BuildProbe(LabelDescriptor(u"Wraps", capped, TextLook(0, 1, 0), kLongText),
+                                          mParent);
+    EXPECT_EQ(200.0, wraps->GetRect().width);
+    EXPECT_TRUE(wraps->GetLook(0)->GetLabel()->GetWordWrap());
+
+    // A text area that does not grow with the control (relative span 0): no growth.
+    const ControlRCPtr fixedArea = BuildProbe(
+        LabelDescriptor(u"FixedArea", FixedLayout(0, 0, 50, 20), TextLook(0, 0, 50), kLongText), mParent);
+    EXPECT_EQ(50.0, fixedArea->GetRect().width);
+}
+
+TEST_F(ControlLayoutTest, TheNaturalExtentOfAnExpandLabelRestoresItsParentSize)
+{
+    const ControlRCPtr label = BuildProbe(
+        LabelDescriptor(u"Label", Layout(At(0), Size(kSizeParent, 1.0f, -16.0), At(0), Self(20)),
+                        TextLook(0, 1, 0), u"Short"),
+        mParent);
+    const double width = TextWidth(label);
+    ASSERT_GT(width, 10.0);
+    EXPECT_EQ(176.0, label->GetRect().width);
+    EXPECT_EQ(width, label->GetNaturalExtent(0));
+    LayoutPositionSpec position;
+    LayoutSizeSpec size;
+    ASSERT_EQ(S_OK, label->GetLayout(0, position, size));
+    EXPECT_EQ(kSizeParent, size.reference);
+    EXPECT_EQ(-16.0, size.absolute);
+    EXPECT_EQ(176.0, label->GetRect().width);
 }
