@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "LayoutTestSupport.h"
-#include "ZQFramework/ControlBase/Window/LayoutSpec.h"
 #include "ZQFramework/ControlBase/Skin/Look.h"
+#include "ZQFramework/ControlBase/Window/LayoutSpec.h"
 #include "ZQFramework/Renderer/FontText.h"
 
 using namespace ZQ;
