@@ -58,6 +58,9 @@ public:
     const RCPtr<LVisualPart>& GetTextPart() const { return mTextPart; }
     const RCPtr<LFontText>& GetLabel() const { return mLabel; }
     PointL GetLabelPosition() const { return {mLabelX, mLabelY}; }
+    PointL GetSize() const { return {mWidth, mHeight}; }
+    // The text description in force (the look's own override, else its base look's).
+    ConstRCPtr<LLookTextDescriptor> GetTextDescriptor() const { return EffectiveTextDescriptor(); }
 
 private:
     ConstRCPtr<LDockedPart> EffectiveClientPart() const;

@@ -271,44 +271,8 @@ void LControl::ProcessValueChanged()
 {
 }
 
-// Layout pass placeholders.
-void LControl::BeginRectChange()
-{
-    mSavedClientRect = GetClientRect();
-    mRectChangePending = true;
-}
-
-void LControl::EndRectChange()
-{
-    mRectChangePending = false;
-}
-
 void LControl::ProcessScrollOffsetChange(const PointD&)
 {
-}
-
-void LControl::ProcessChildRectChange(const ControlRCPtr&)
-{
-}
-
-double LControl::GetNaturalExtent(int32_t axis)
-{
-    return axis == 0 ? mRect.width : mRect.height;
-}
-
-PointD LControl::GetNaturalSize()
-{
-    return {GetNaturalExtent(0), GetNaturalExtent(1)};
-}
-
-double LControl::GetMaximumExtent(int32_t)
-{
-    return 4503599627370496.0;
-}
-
-PointD LControl::GetMaximumSize()
-{
-    return {GetMaximumExtent(0), GetMaximumExtent(1)};
 }
 
 // Scrolling placeholder: the offset is kept at whole pixels.
@@ -452,15 +416,6 @@ void LControl::ProcessConditionsChange(const RCPtr<LConditionsParam>&)
 {
 }
 
-bool LControl::IsTransparentAtPoint(const PointL& point)
-{
-    for (uint32_t i = 0; i < mLooks.size(); ++i) {
-        if (mLooks[i] && GetLookWeight(i) > 0.0f && (mLooks[i]->GetColorAtPoint(point) >> 24) != 0)
-            return false;
-    }
-    return true;
-}
-
 // Context menu placeholders.
 ZQRESULT LControl::UpdateMenuItemState(const ConstRCPtr<LMenuDescriptor>&, int32_t, const WString&, uint32_t&)
 {
@@ -479,38 +434,6 @@ void LControl::PrepareContextMenu()
 int32_t LControl::QueryHook54(const RectD&)
 {
     return 0;
-}
-
-// Drawing placeholders: the drawing code replaces them.
-ZQRESULT LControl::Draw(const RCPtr<LRenderer>&, const RectList&, std::vector<ControlRCPtr>&, int32_t)
-{
-    return S_OK;
-}
-
-ZQRESULT LControl::InvalidateRootRect(const RectD& rootRect)
-{
-    LControl* top = this;
-    while (top->mParent)
-        top = top->mParent.Get();
-    const RCPtr<LRootWindow>& rootWindow = top->mRootWindow;
-    if (!rootWindow)
-        return S_FALSE;
-    const double left = std::floor(rootRect.x + top->mRect.x);
-    const double topEdge = std::floor(rootRect.y + top->mRect.y);
-    const double right = std::ceil(rootRect.x + top->mRect.x + rootRect.width);
-    const double bottom = std::ceil(rootRect.y + top->mRect.y + rootRect.height);
-    return rootWindow->AddDirtyRect(RectL{static_cast<int32_t>(left), static_cast<int32_t>(topEdge),
-                                          static_cast<int32_t>(right - left),
-                                          static_cast<int32_t>(bottom - topEdge)});
-}
-
-ZQRESULT LControl::Invalidate(const RectD* rect, bool)
-{
-    if (!IsVisible(true))
-        return S_FALSE;
-    const RectD local = rect ? *rect : RectD{0, 0, mRect.width, mRect.height};
-    const PointD origin = GetRootPosition();
-    return InvalidateRootRect({local.x + origin.x, local.y + origin.y, local.width, local.height});
 }
 
 void LControl::FindControlAtPoint(ControlRCPtr& out, const PointL&, bool, PointL& localPoint, int32_t&)
@@ -662,23 +585,8 @@ void LControl::ProcessParentScroll(int32_t)
 {
 }
 
-void LControl::ProcessChildLayoutChange(const ControlRCPtr& child)
-{
-    ProcessChildRectChange(child);
-}
-
 void LControl::ProcessIdle()
 {
-}
-
-ZQRESULT LControl::DrawContent(const RCPtr<LRenderer>&)
-{
-    return S_OK;
-}
-
-ZQRESULT LControl::DrawOverlay(const RCPtr<LRenderer>&)
-{
-    return S_OK;
 }
 
 WString LControl::GetToolTipText()
@@ -690,12 +598,6 @@ WString LControl::GetToolTipText()
 ZQRESULT LControl::ShowToolTip(bool)
 {
     return S_FALSE;
-}
-
-RectD LControl::GetContentRect()
-{
-    const RectD client = GetClientRect();
-    return {mScrollOffset.x, mScrollOffset.y, client.width, client.height};
 }
 
 // --- UITarget ------------------------------------------------------------------------------------
@@ -780,11 +682,6 @@ ZQRESULT LControl::MouseHWheel(const RCPtr<LMouseWheelParam>& param)
     return result;
 }
 
-ZQRESULT LControl::WindowResized(const SizeL&)
-{
-    return S_FALSE;
-}
-
 bool LControl::CanReleaseFocus()
 {
     return true;
@@ -806,11 +703,6 @@ ZQRESULT LControl::AcceptFileDrop(const RCPtr<FileNameList>& files)
 }
 
 // --- Layout helpers --------------------------------------------------------------------------------
-
-// The layout pass places controls; until then a control keeps the rectangle it was given.
-void LControl::UpdateLayout()
-{
-}
 
 void LControl::SetPlacement(const RectD& rect, const RCPtr<LLayoutDescriptor>& model)
 {
@@ -850,16 +742,6 @@ void LControl::FillClientArea()
         mLayout->SetSize(axis, size);
     }
     UpdateLayout();
-}
-
-PointD LControl::GetRootPosition() const
-{
-    PointD position;
-    for (const LControl* control = this; control->mParent; control = control->mParent.Get()) {
-        position.x += control->mRect.x - control->mParent->mScrollOffset.x;
-        position.y += control->mRect.y - control->mParent->mScrollOffset.y;
-    }
-    return position;
 }
 
 }  // namespace ZQ

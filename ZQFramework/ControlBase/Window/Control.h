@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "ZQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "ZQFramework/ControlBase/Window/ConditionsParam.h"
 #include "ZQFramework/ControlBase/Window/CursorHandle.h"
+#include "ZQFramework/ControlBase/Window/LayoutSpec.h"
 #include "ZQFramework/ControlBase/Window/UITarget.h"
 #include "ZQFramework/Notification/NotificationCenter.h"
 #include "ZQFramework/Notification/NotificationClient.h"
@@ -24,7 +26,6 @@ class LControl;
 class LKeyParam;
 class LControlDescriptor;
 class LFont;
-class LLayoutDescriptor;
 class LLook;
 class LLookTextDescriptor;
 class LMenuDescriptor;
@@ -38,6 +39,9 @@ class LRootWindow;
 class LStringTable;
 class LVisualPart;
 class LBitmap;
+
+using LayoutPositionSpec = LLayoutDescriptor::PositionSpec;
+using LayoutSizeSpec = LLayoutDescriptor::SizeSpec;
 
 using ControlRCPtr = RCPtr<LControl>;
 
@@ -207,7 +211,8 @@ public:
     // 57-60: drawing and hit testing (placeholders; Invalidate reaches the root window's dirty region).
     virtual ZQRESULT Draw(const RCPtr<LRenderer>& renderer, const RectList& updateRegion,
                           std::vector<ControlRCPtr>& deferred, int32_t pass);
-    virtual ZQRESULT InvalidateRootRect(const RectD& rootRect);
+    // 1 when nothing of the control is visible; the local rectangle is in the control's coordinates.
+    virtual ZQRESULT InvalidateRootRect(const RectD& rootRect, bool clip, const RectD& localRect);
     // The rectangle in the control's coordinates, or null for the whole control.
     virtual ZQRESULT Invalidate(const RectD* rect, bool clip);
     virtual void FindControlAtPoint(ControlRCPtr& out, const PointL& point, bool inside, PointL& localPoint,
@@ -331,16 +336,55 @@ public:
     bool WantsTab() const { return mWantsTab; }
     bool UsesParentToolTip() const { return mUseParentToolTip; }
 
-    // --- Layout helpers (placeholders of the layout pass) ---------------------------------------------
-    void UpdateLayout();
+    // --- Layout pass (ControlLayout.cpp) --------------------------------------------------------------
+    // 0 changed, 1 unchanged, E_FAIL without a layout (or, at the top, without a window to measure).
+    ZQRESULT UpdateLayout();
+    // 0 changed, 1 unchanged.
+    ZQRESULT ApplyLayoutRect(const PointD& position, const PointD& size);
+    // The frames of a top-level control are used only without a parent. E_INVALIDARG without a layout.
+    static ZQRESULT ComputeLayoutRect(const LLayoutDescriptor* layout, LControl* parent, const RectD& outer,
+                                      const PointD& clientSize, const PointD& referencePoint, RectD& out);
+    // 0 unchanged, 1 changed, E_FAIL when an anchor makes a control-referenced limit unreachable.
+    ZQRESULT ApplyMinimumSize(PointD& position, PointD& size);
+    ZQRESULT ApplyMaximumSize(PointD& position, PointD& size);
+    double GetChildrenExtent(int32_t first, int32_t last, int32_t axis);
+    ZQRESULT GetLayout(int32_t axis, LayoutPositionSpec& position, LayoutSizeSpec& size) const;
+    ZQRESULT SetLayout(int32_t axis, const LayoutPositionSpec& position, const LayoutSizeSpec& size);
+    ZQRESULT SetPlacement(const LayoutPositionSpec& xPosition, const LayoutSizeSpec& xSize,
+                          const LayoutPositionSpec& yPosition, const LayoutSizeSpec& ySize);
+    ZQRESULT GetSizeLimits(int32_t axis, LayoutSizeSpec& minimum, LayoutSizeSpec& maximum) const;
+    ZQRESULT SetSizeLimits(int32_t axis, const LayoutSizeSpec& minimum, const LayoutSizeSpec& maximum);
+    // Minus the root position; 0.
+    ZQRESULT GetRootOffset(PointD& out) const;
+    // False (and a zero rectangle) when no child docked on neither axis counts.
+    bool GetChildrenBounds(RectD& out);
     // Writes the position and size specifications of both axes, then lays out.
     void SetPlacement(const RectD& rect, const RCPtr<LLayoutDescriptor>& model);
     // Both axes refer to the client area of the parent (or window): position 0, size 1.0 of it.
     void FillClientArea();
     const RectD& GetRect() const { return mRect; }
     const PointD& GetScrollOffset() const { return mScrollOffset; }
-    // The control's position in its top control's coordinates.
+    // The control's position in root coordinates, the top-level control's own position included.
     PointD GetRootPosition() const;
+
+    // --- Drawing and invalidation (ControlDraw.cpp) ---------------------------------------------------
+    // The number of controls appended.
+    int32_t CollectUnclippedControls(std::vector<ControlRCPtr>& out, bool skipHidden, bool includeSelf);
+    void InvalidateUnclippedSubtree();
+    bool IsDrawCacheEnabled() const { return mDrawCacheEnabled; }
+    // Subclasses (scroll views) switch the cache on; switching it off releases it.
+    void SetDrawCacheEnabled(bool enabled);
+    ZQRESULT ResizeDrawCache();
+    ZQRESULT InvalidateContentRect(const RectD& rect, bool onScreen);
+    RectD GetVisibleContentRect();
+    const RCPtr<LRenderContextInfo>& GetDrawCache() const { return mDrawCache; }
+    const RectList& GetDrawCacheDirtyList() const { return mCacheDirty[1]; }
+    void ClearLookClipRegions();
+    void ClearLookClipRegion(int32_t lookIndex);
+    // E_INVALIDARG when either look is missing.
+    ZQRESULT ClipLookOutsideLook(int32_t lookIndex, int32_t otherLookIndex);
+    float GetOpacity() const { return mOpacity; }
+    void SetOpacity(float opacity) { mOpacity = opacity; }
 
     // --- Looks, text, fonts -----------------------------------------------------------------------------
     bool ApplyText(const WString& text, bool relayout);
@@ -516,6 +560,25 @@ protected:
 
 private:
     friend class ChildControlList;
+    // Drawing steps (ControlDraw.cpp).
+    void DrawSelf(LRenderer& renderer, const RectList& updateRegion, std::vector<ControlRCPtr>& deferred);
+    // The groups of children from the first one given (0 undocked, 1 docked on one axis, 2 on both).
+    void DrawChildren(LRenderer& renderer, const RectList& updateRegion, std::vector<ControlRCPtr>& deferred,
+                      int32_t lookIndex, int32_t firstGroup = 0);
+    void DrawChildrenIntoCache(LRenderer& renderer, const RectList& updateRegion,
+                               std::vector<ControlRCPtr>& deferred, int32_t lookIndex);
+    // Calls the step once per dirty rectangle that meets the current clip, clipped to it.
+    void ForEachDirtyPiece(LRenderer& renderer, const RectList& updateRegion,
+                           ZQRESULT (LControl::*step)(const RCPtr<LRenderer>&));
+    void RefreshDrawCache(LRenderer& renderer, const RectList& updateRegion);
+    // Once per control: a skin that fails to draw would otherwise log at every paint.
+    void LogDrawError(const char* what);
+    bool mDrawErrorLogged = false;
+    // The cache rectangles cleared for this paint, redrawn by the undocked children.
+    RectList mCacheRepaint;
+    // Layout steps (ControlLayout.cpp).
+    void GetLayoutFrames(int32_t axis, LayoutFrame& parentFrame, LayoutFrame& clientFrame) const;
+    bool GrowMinimumForText(int32_t axis, const PointD& size, double& minimum);
     // The handler table, made when missing.
     HandlerTable& Handlers();
 };
