@@ -82,7 +82,11 @@ std::string ReadLangSetting(const std::string& file)
     std::string text(kMaxBytes, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
+    return ParseLangSetting(text);
+}
 
+std::string ParseLangSetting(std::string_view text)
+{
     std::string lang;
     std::string_view rest = text;
     while (!rest.empty()) {

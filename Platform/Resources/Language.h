@@ -17,6 +17,8 @@ uint16_t LanguageIdFromLocaleName(std::string_view name);
 // The locale of the user's messages: LC_ALL, else LC_MESSAGES, else LANG (the first set and non-empty).
 uint16_t GetUserDefaultLanguageId();
 
+// The value of LANG in the text of a locale settings file; empty when it sets none.
+std::string ParseLangSetting(std::string_view text);
 // The value of LANG in a locale settings file ("LANG=de_DE.UTF-8", quotes allowed, '#' comments);
 // empty when the file cannot be read or sets none. Reads at most 64 KiB.
 std::string ReadLangSetting(const std::string& file);
