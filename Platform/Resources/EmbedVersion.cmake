@@ -1,0 +1,23 @@
+# zq_embed_version_resource(<target> COMPANY <name> PRODUCT <name>)
+# Gives the executable <target> its version resource (Platform/Resources/Module.h): the project's
+# VERSION as file and product version, one translation (neutral language, code page 1200) with the
+# values "CompanyName", "ProductName" and "ProductVersion" (major.minor.patch).
+function(zq_embed_version_resource target)
+  cmake_parse_arguments(ARG "" "COMPANY;PRODUCT" "" ${ARGN})
+  if(NOT ARG_COMPANY OR NOT ARG_PRODUCT)
+    message(FATAL_ERROR "zq_embed_version_resource(${target}) needs COMPANY and PRODUCT")
+  endif()
+  foreach(part MAJOR MINOR PATCH TWEAK)
+    set(ZQ_VERSION_${part} "${PROJECT_VERSION_${part}}")
+    if(ZQ_VERSION_${part} STREQUAL "")
+      set(ZQ_VERSION_${part} 0)
+    endif()
+  endforeach()
+  set(ZQ_VERSION_COMPANY "${ARG_COMPANY}")
+  set(ZQ_VERSION_PRODUCT "${ARG_PRODUCT}")
+  set(ZQ_VERSION_PRODUCT_VERSION "${ZQ_VERSION_MAJOR}.${ZQ_VERSION_MINOR}.${ZQ_VERSION_PATCH}")
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_VersionResource.cpp")
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionResource.cpp.in "${output}" @ONLY)
+  target_sources(${target} PRIVATE "${output}")
+  target_link_libraries(${target} PRIVATE PlatformResources)
+endfunction()
