@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "ZQFramework/ControlBase/Skin/ApplicationDescriptorSource.h"
+#include "ZQFramework/ControlBase/Storage/JsonSkinStorageBackend.h"
+#include "ZQFramework/ControlBase/Storage/ResourceLoader.h"
 #include "ZQFramework/ControlBase/Window/Control.h"
-#include "ZQFramework/ControlBase/Window/NullJsonSkinStorageBackend.h"
 #include "ZQFramework/ControlBase/Window/NullXmlSkinStorageBackend.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/ObjectBase/Exception.h"
 #include "ZQFramework/ObjectBase/FunctionName.h"
+#include "ZQFramework/Utilities/Graphics/Bitmap.h"
 #include "ZQFramework/Utilities/Storage/RCPtrArray.h"
 
 namespace ZQ {
@@ -85,7 +87,7 @@ LControlFactory::LControlFactory(const WString& basePath, std::unique_ptr<IXmlSk
 void LControlFactory::Create(RCPtr<LControlFactory>& out, const WString& basePath)
 {
     Create(out, basePath, std::make_unique<NullXmlSkinStorageBackend>(),
-           std::make_unique<NullJsonSkinStorageBackend>());
+           std::make_unique<JsonSkinStorageBackend>());
 }
 
 void LControlFactory::Create(RCPtr<LControlFactory>& out, const WString& basePath,
@@ -106,6 +108,8 @@ LControlFactory::~LControlFactory()
 void LControlFactory::Install()
 {
     gInstalledFactory = this;
+    // Skin images are named as files or "::" resources, so bitmaps load them the way the stores do.
+    LBitmap::SetImageLoader(&LoadFileOrResource);
     LLookDescriptorBase::Registry::SetStorageAccess(
         [this](const WString& name) {
             ConstRCPtr<LLookDescriptorBase> look;
@@ -135,6 +139,7 @@ void LControlFactory::Uninstall()
     if (gInstalledFactory != this)
         return;
     gInstalledFactory = nullptr;
+    LBitmap::SetImageLoader(nullptr);
     LLookDescriptorBase::Registry::SetStorageAccess({}, {});
     LNonClientList::Registry::SetStorageAccess({}, {});
     LVisualPartDescriptor::Registry::SetStorageAccess({}, {});

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "ZQFramework/ControlBase/Skin/ApplicationDescriptorSource.h"
 #include "ZQFramework/ControlBase/Skin/Colorizer.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
+#include "ZQFramework/Utilities/Graphics/Bitmap.h"
+#include "ZQFramework/Utilities/Graphics/BitmapData.h"
+#include "ZQFramework/Utilities/Graphics/PngCodec.h"
 
 namespace {
 
@@ -115,7 +120,7 @@ TEST(ControlFactory, NewFactoryHoldsNothing)
     EXPECT_TRUE(path.IsEmpty());
 }
 
-TEST(ControlFactory, WithoutStoresEveryLoadFails)
+TEST(ControlFactory, WithNothingToReadEveryLoadFails)
 {
     RCPtr<LControlFactory> factory;
     LControlFactory::Create(factory, WString(u"::"));
@@ -240,6 +245,36 @@ TEST(ControlFactory, AnotherFactoryGoingAwayLeavesTheInstalledOne)
     EXPECT_FALSE(ZQ::LVisualPartDescriptor::Find(WString(u"FactoryTest.StillServed"), true));
     EXPECT_EQ(installed.json->calls, std::vector<std::string>{"LoadPart(FactoryTest.StillServed)"});
     installed.factory->Uninstall();
+}
+
+// Skin images load through the stores' file-or-resource loader only while a factory is installed.
+TEST(ControlFactory, InstalledFactoryLetsBitmapsLoadSkinImages)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zq-factory-images";
+    std::filesystem::create_directories(folder);
+    const auto writePng = [&](const char* name) {
+        const RCPtr<ZQ::LBitmap> source = ZQ::LBitmap::CreateFilledBitmap({2, 3}, ZQ::ColorF{1, 0, 0, 1});
+        const ZQ::LBitmapData view(source, ZQ::LBitmapData::kLockRead);
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(ZQ::EncodePng(view, bytes));
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return WString((folder / name).string().c_str());
+    };
+    const WString before = writePng("before.png");
+    const WString during = writePng("during.png");
+    const WString after = writePng("after.png");
+
+    EXPECT_FALSE(ZQ::LBitmap::GetBitmap(before));
+    {
+        FakeFactory fake;
+        fake.factory->Install();
+        const RCPtr<ZQ::LBitmap> bitmap = ZQ::LBitmap::GetBitmap(during);
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->GetSize(), (ZQ::SizeL{2, 3}));
+    }
+    EXPECT_FALSE(ZQ::LBitmap::GetBitmap(after));
+    std::filesystem::remove_all(folder);
 }
 
 // Control classes.
