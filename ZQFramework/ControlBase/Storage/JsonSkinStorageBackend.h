@@ -78,7 +78,9 @@ public:
                                     const WString& className, const WString& skinName, WStringArray& suffixes,
                                     ControlFileCache& fileCache);
 
-    // The folder side: nothing stored yet.
+    // The folder side: single parts, looks and non-client lists in the skin project's shared
+    // folders, cached by name the first time their file is read; listings and image paths.
+    // A file that exists but cannot be read or built raises the JSON library's or a runtime error.
     void LoadLook(ConstRCPtr<LLookDescriptorBase>& out, const WString& name) override;
     void LoadNonClientList(RCPtr<LNonClientList>& out, const WString& name) override;
     void LoadPart(RCPtr<LVisualPartDescriptor>& out, const WString& name) override;
@@ -87,6 +89,10 @@ public:
     void GetPartNames(WStringArray& names) override;
     void GetImageFileNames(WStringArray& names) override;
     void ResolveImagePath(WString& path, const WString& imageName) override;
+
+    // The names of the regular files of folder whose extension (with its dot, case-sensitive) is
+    // extension, in listing order; empty when the folder is missing or cannot be listed.
+    static WStringArray ListFiles(const WString& folder, const WString& extension, bool keepExtension);
 
     // A colour text "#" with 2 (alpha), 6 (red, green, blue; alpha 0) or 8 (red, green, blue, alpha)
     // hexadecimal digits into channels of 0 to 1. Digits are read up to the first other character.
