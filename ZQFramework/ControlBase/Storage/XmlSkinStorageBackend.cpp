@@ -106,29 +106,6 @@ void ReadLimitReference(const WString& text, LLayoutDescriptor::SizeSpec& spec)
     }
 }
 
-XmlSkinStorageBackend& Backend(void* userData)
-{
-    return *static_cast<XmlSkinStorageBackend*>(userData);
-}
-
-void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes)
-{
-    XmlSkinStorageBackend::Attributes map;
-    for (const XML_Char** attribute = attributes; attribute[0] && attribute[1]; attribute += 2)
-        map.emplace(WString(attribute[0]), WString(attribute[1]));  // the first value of a name stays
-    Backend(userData).XMLStartElement(WString(name), map);
-}
-
-void XMLCALL OnEndElement(void* userData, const XML_Char* name)
-{
-    Backend(userData).XMLEndElement(WString(name));
-}
-
-void XMLCALL OnCharacterData(void* userData, const XML_Char* text, int length)
-{
-    Backend(userData).XMLCharacterData(WString(std::string(text, static_cast<size_t>(length)).c_str()));
-}
-
 // Frees the parser however the parse ends.
 struct ParserHolder {
     XML_Parser parser;
@@ -140,6 +117,42 @@ struct ParserHolder {
 };
 
 }  // namespace
+
+void XmlSkinStorageBackend::OnStartElement(void* userData, const char* name, const char** attributes)
+{
+    auto& backend = *static_cast<XmlSkinStorageBackend*>(userData);
+    try {
+        Attributes map;
+        for (const char** attribute = attributes; attribute[0] && attribute[1]; attribute += 2)
+            map.emplace(WString(attribute[0]), WString(attribute[1]));  // the first value of a name stays
+        backend.XMLStartElement(WString(name), map);
+    } catch (...) {
+        backend.mElementFailed = true;
+        (void)XML_StopParser(static_cast<XML_Parser>(backend.mParser), XML_FALSE);
+    }
+}
+
+void XmlSkinStorageBackend::OnEndElement(void* userData, const char* name)
+{
+    auto& backend = *static_cast<XmlSkinStorageBackend*>(userData);
+    try {
+        backend.XMLEndElement(WString(name));
+    } catch (...) {
+        backend.mElementFailed = true;
+        (void)XML_StopParser(static_cast<XML_Parser>(backend.mParser), XML_FALSE);
+    }
+}
+
+void XmlSkinStorageBackend::OnCharacterData(void* userData, const char* text, int length)
+{
+    auto& backend = *static_cast<XmlSkinStorageBackend*>(userData);
+    try {
+        backend.XMLCharacterData(WString(std::string(text, static_cast<size_t>(length)).c_str()));
+    } catch (...) {
+        backend.mElementFailed = true;
+        (void)XML_StopParser(static_cast<XML_Parser>(backend.mParser), XML_FALSE);
+    }
+}
 
 XmlSkinStorageBackend::XmlSkinStorageBackend(const WString& applicationName)
     : mApplicationName(applicationName)
@@ -262,13 +275,16 @@ ZQRESULT XmlSkinStorageBackend::Parse(const char* buffer, size_t length)
     XML_SetCharacterDataHandler(holder.parser, &OnCharacterData);
     if (length > static_cast<size_t>(INT_MAX))
         return E_FAIL;
-    try {
-        if (XML_Parse(holder.parser, buffer, static_cast<int>(length), XML_TRUE) != XML_STATUS_OK) {
-            mLastErrorText = WString(XML_ErrorString(XML_GetErrorCode(holder.parser)));
-            mLastErrorLine = static_cast<int32_t>(XML_GetCurrentLineNumber(holder.parser));
-            return E_FAIL;
-        }
-    } catch (...) {
+    mParser = holder.parser;
+    mElementFailed = false;
+    const XML_Status status = XML_Parse(holder.parser, buffer, static_cast<int>(length), XML_TRUE);
+    mParser = nullptr;
+    // An element that failed the document leaves the last parser error as it was.
+    if (mElementFailed)
+        return E_FAIL;
+    if (status != XML_STATUS_OK) {
+        mLastErrorText = WString(XML_ErrorString(XML_GetErrorCode(holder.parser)));
+        mLastErrorLine = static_cast<int32_t>(XML_GetCurrentLineNumber(holder.parser));
         return E_FAIL;
     }
     return S_OK;

@@ -78,6 +78,12 @@ public:
     void XMLEndElement(const WString& name);
     void XMLCharacterData(const WString& text);
 
+    // The parser's callbacks (the backend is their user data). An error that an element raises
+    // stops the parser instead of unwinding through it.
+    static void OnStartElement(void* userData, const char* name, const char** attributes);
+    static void OnEndElement(void* userData, const char* name);
+    static void OnCharacterData(void* userData, const char* text, int length);
+
 private:
     struct PendingFont {
         WString family;
@@ -102,6 +108,9 @@ private:
     void RebuildStringTables();
     WString RecordImageFile(const WString& name);
 
+    // The parser of the running Parse, and whether an element failed the document.
+    void* mParser = nullptr;
+    bool mElementFailed = false;
     // Reading position.
     RCPtrArray<LControlDescriptor, 1, 0> mControlStack;
     WString mBasePath;
