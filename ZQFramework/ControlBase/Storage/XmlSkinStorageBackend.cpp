@@ -385,7 +385,9 @@ WString XmlSkinStorageBackend::RecordImageFile(const WString& name)
     const WString recorded = SkinUtils::HasSkinFolder() ? name : name.ToLower();
     WString path;
     ResolveImagePath(path, recorded);
-    mImageFileNames.insert(recorded);
+    // A name that would leave the skin folder is no image of the skin.
+    if (!path.IsEmpty())
+        mImageFileNames.insert(recorded);
     return path;
 }
 

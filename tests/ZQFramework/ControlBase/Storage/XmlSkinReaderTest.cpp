@@ -286,6 +286,7 @@ TEST_F(XmlReader, SharedObjectsLooksAndLookLists)
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->GetResizeType(), ZQ::ResizeType::Stretch);  // "tile" is no "Tile"
     EXPECT_FALSE(ZQ::LVisualPartDescriptor::Find(W(p + "NoImage"), false));
+    EXPECT_FALSE(ZQ::LVisualPartDescriptor::Find(W(p + "Escape"), false));  // and "../up.png" is not listed
 
     ZQ::ConstRCPtr<ZQ::LLookDescriptorBase> look;
     ZQ::LLookDescriptorBase::Find(look, W(p + "Look"), false);
