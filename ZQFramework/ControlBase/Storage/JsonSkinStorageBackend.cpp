@@ -187,46 +187,6 @@ ZQRESULT JsonSkinStorageBackend::ReadControlFile(RCPtr<LSkinDescriptor>& out, co
     return result;
 }
 
-void JsonSkinStorageBackend::LoadLook(ConstRCPtr<LLookDescriptorBase>& out, const WString&)
-{
-    out = nullptr;
-}
-
-void JsonSkinStorageBackend::LoadNonClientList(RCPtr<LNonClientList>& out, const WString&)
-{
-    out = nullptr;
-}
-
-void JsonSkinStorageBackend::LoadPart(RCPtr<LVisualPartDescriptor>& out, const WString&)
-{
-    out = nullptr;
-}
-
-void JsonSkinStorageBackend::GetLookNames(WStringArray& names)
-{
-    names.SetCount(0);
-}
-
-void JsonSkinStorageBackend::GetNonClientListNames(WStringArray& names)
-{
-    names.SetCount(0);
-}
-
-void JsonSkinStorageBackend::GetPartNames(WStringArray& names)
-{
-    names.SetCount(0);
-}
-
-void JsonSkinStorageBackend::GetImageFileNames(WStringArray& names)
-{
-    names.SetCount(0);
-}
-
-void JsonSkinStorageBackend::ResolveImagePath(WString& path, const WString&)
-{
-    path = WString();
-}
-
 void JsonSkinStorageBackend::ParseColor(const nlohmann::json& value, float& red, float& green, float& blue,
                                         float& alpha)
 {

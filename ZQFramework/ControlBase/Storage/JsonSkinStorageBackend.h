@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "ZQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/Colorizer.h"
@@ -27,6 +28,12 @@ namespace ZQ {
 class JsonSkinStorageBackend : public IJsonSkinStorageBackend {
 public:
     class ReaderContext;
+    class DocumentContext;
+    // The keys ("<class> @ <skin>") of the control files one save has written.
+    using SavedControlSet = std::set<WString>;
+    // Folder kinds of SaveAppSkinFile.
+    static constexpr int32_t kAppSkinsFolder = 0;
+    static constexpr int32_t kSharedSkinsFolder = 1;
 
     // What one top-level read (the descriptor, or one application skin file) shares between the
     // documents it reads: the control files already read, by path; the files being read (a file
@@ -78,7 +85,28 @@ public:
                                     const WString& className, const WString& skinName, WStringArray& suffixes,
                                     ControlFileCache& fileCache);
 
-    // The folder side: nothing stored yet.
+    // Writes the descriptor as JSON to base/AppSkins/fileName, the application skin
+    // "Framework.Skinning" to base/SharedComponents/Skins, and with includeExternal every control
+    // skin kept in a file of its own to base/AppSkins/<class>/<skin>.skn. S_OK, or E_FAIL when
+    // anything failed: files already complete stay, no file is left half written.
+    static ZQRESULT SaveApplication(const ConstRCPtr<LApplicationDescriptor>& descriptor,
+                                    const JsonSkinStorageBackend& backend, const WString& fileName,
+                                    bool includeExternal);
+    static ZQRESULT SaveAppSkinFile(const ConstRCPtr<LAppSkin>& appSkin, const WString& basePath,
+                                    int32_t folderKind, bool includeExternal, SavedControlSet& saved);
+    static ZQRESULT SaveControlFile(const ConstRCPtr<LSkinDescriptor>& skin, const WString& className,
+                                    const WString& basePath, SavedControlSet& saved);
+    // Writes the bytes to a new file beside path and renames it over path; raises a runtime error
+    // "failed to write file" (nothing left behind) when that fails.
+    static void WriteFile(const WString& path, const char* bytes, size_t count);
+    // The document text: one tab per level, UTF-8 unescaped, strict UTF-8, no final newline.
+    static std::string Serialize(const nlohmann::ordered_json& document);
+    // Each of < > : " / \ | ? * becomes "#".
+    static WString MakeSafeSkinName(const WString& name);
+
+    // The folder side: single parts, looks and non-client lists in the skin project's shared
+    // folders, cached by name the first time their file is read; listings and image paths.
+    // A file that exists but cannot be read or built raises the JSON library's or a runtime error.
     void LoadLook(ConstRCPtr<LLookDescriptorBase>& out, const WString& name) override;
     void LoadNonClientList(RCPtr<LNonClientList>& out, const WString& name) override;
     void LoadPart(RCPtr<LVisualPartDescriptor>& out, const WString& name) override;
@@ -87,6 +115,10 @@ public:
     void GetPartNames(WStringArray& names) override;
     void GetImageFileNames(WStringArray& names) override;
     void ResolveImagePath(WString& path, const WString& imageName) override;
+
+    // The names of the regular files of folder whose extension (with its dot, case-sensitive) is
+    // extension, in listing order; empty when the folder is missing or cannot be listed.
+    static WStringArray ListFiles(const WString& folder, const WString& extension, bool keepExtension);
 
     // A colour text "#" with 2 (alpha), 6 (red, green, blue; alpha 0) or 8 (red, green, blue, alpha)
     // hexadecimal digits into channels of 0 to 1. Digits are read up to the first other character.

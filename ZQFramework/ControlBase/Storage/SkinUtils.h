@@ -21,6 +21,19 @@ bool HasSkinFolder();
 WString GetAppSkinsFolder();
 WString GetGeneratedCodeFolder();
 WString GetSharedSkinsFolder();
+// The skin project's image and shared-component folders (root, "/" and the relative name).
+WString GetImagesFolder();
+WString GetSharedImagesFolder();
+WString GetSharedLooksFolder();
+WString GetSharedNonClientListsFolder();
+WString GetSharedPartsFolder();
+// The file of a shared look, non-client list or part: "" when there is no such file (not a
+// folder), when the root is empty, or when the name is empty, absolute, holds a separator or is "..".
+WString GetLookFilePath(const WString& name);
+WString GetNonClientListFilePath(const WString& name);
+WString GetPartFilePath(const WString& name);
+// A name that may become the last component of a path inside a skin folder.
+bool IsPlainFileName(const WString& name);
 
 // The path of the skin file that fits the class, skin name and wanted suffixes best, searched in
 // the class's folder of the application's skins, then of the shared skins (each only when it
