@@ -6,8 +6,8 @@
 #include "ZQFramework/ControlBase/Skin/ApplicationDescriptorSource.h"
 #include "ZQFramework/ControlBase/Storage/JsonSkinStorageBackend.h"
 #include "ZQFramework/ControlBase/Storage/ResourceLoader.h"
+#include "ZQFramework/ControlBase/Storage/XmlSkinStorageBackend.h"
 #include "ZQFramework/ControlBase/Window/Control.h"
-#include "ZQFramework/ControlBase/Window/NullXmlSkinStorageBackend.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/ObjectBase/Exception.h"
 #include "ZQFramework/ObjectBase/FunctionName.h"
@@ -86,7 +86,7 @@ LControlFactory::LControlFactory(const WString& basePath, std::unique_ptr<IXmlSk
 
 void LControlFactory::Create(RCPtr<LControlFactory>& out, const WString& basePath)
 {
-    Create(out, basePath, std::make_unique<NullXmlSkinStorageBackend>(),
+    Create(out, basePath, std::make_unique<XmlSkinStorageBackend>(WString()),
            std::make_unique<JsonSkinStorageBackend>());
 }
 
