@@ -15,8 +15,10 @@ PACKAGES=(
   # Drawing and text: Cairo, Pango over fontconfig and FreeType; the fonts the tests pin.
   libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev
   fonts-liberation2 fonts-dejavu-core
-  # Windows and their software surfaces.
-  libsdl2-dev
+  # Windows and their software surfaces; a private X display and its driver for the window tests.
+  libsdl2-dev xvfb xauth xdotool
+  # The OpenGL renderer: GL and GLU, and Mesa's EGL and llvmpipe for SDL's offscreen GL contexts.
+  libgl-dev libglu1-mesa-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   # Real MIDI: RtMidi over the ALSA sequencer and JACK; jackd2 runs the JACK tests' private servers.
   librtmidi-dev libjack-jackd2-dev jackd2
 )

@@ -13,6 +13,8 @@ namespace ZQ {
 
 namespace {
 
+std::atomic<LNotificationQueue::PostHook> gPostHook{nullptr};
+
 // Takes the oldest notification, or null when another thread emptied the ring first.
 ConstNotificationRCPtr TryDequeue(
     RCPtrQueue<LNotification, LNotificationQueue::INITIAL_RING_SLOTS, Mutex>& ring)
@@ -96,7 +98,14 @@ ZQRESULT LNotificationQueue::Post(const ConstNotificationRCPtr& notificationRCPt
     if (auto* const pool = distributor->PeekClientPool(notificationRCPtr->GetID()))
         pool->MarkLatest(notificationRCPtr);
     mRing.Enqueue(notificationRCPtr);
+    if (const PostHook hook = gPostHook.load())
+        hook();
     return S_OK;
+}
+
+void LNotificationQueue::SetPostHook(PostHook hook)
+{
+    gPostHook.store(hook);
 }
 
 void LNotificationQueue::DeliverReporting(LNotificationDistributor& distributor,

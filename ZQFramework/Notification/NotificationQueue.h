@@ -50,8 +50,15 @@ public:
     ~LNotificationQueue() override;
 
     // E_INVALIDARG for a null notification or one queued already (also while its
-    // queued delivery runs); E_FAIL without a distributor; else S_OK.
+    // queued delivery runs); E_FAIL without a distributor; else S_OK. A successful
+    // post calls the post hook on the posting thread.
     ZQRESULT Post(const ConstNotificationRCPtr& notificationRCPtr);
+
+    // Called after every successful post of every queue, on the posting thread, so an
+    // event loop that sleeps can wake at once; null (the default) for none. It must be
+    // safe to call from any thread.
+    using PostHook = void (*)();
+    static void SetPostHook(PostHook hook);
     // Delivers the notifications queued when the pass began, then "NID_IDLE" when
     // asked; true when the ring still holds notifications afterwards. A handler that
     // throws is reported to the debug log and the pass goes on.

@@ -3,6 +3,8 @@
 // with the longest text that control shows. The sheet was looked at once and is kept as a golden.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "PixelAssertions.h"
+#include "Platform/Resources/ResourceTable.h"
 #include "PngWriter.h"
 #include "ZQFramework/ControlBase/Skin/AppSkin.h"
 #include "ZQFramework/ControlBase/Skin/ApplicationDescriptor.h"
@@ -336,8 +339,26 @@ TEST_F(LookSheet, EveryLookAtItsDesignedSizeMatchesTheReviewedSheet)
     }
     // The update's success message takes four lines of the lead text: the texts were really measured.
     EXPECT_GT(mTallestLabelText, 60);
-    // Every control skin of the document is reached from the app skin's controls.
-    EXPECT_EQ(mSkinsDrawn.size(), 33u);
+    // Every control skin and every look of the document is reached from the app skin's controls.
+    const Platform::Resources::Resource* document = Platform::Resources::ResourceTable::Find(
+        "ZQJSON", "APPLICATION_DSC");
+    ASSERT_NE(document, nullptr);
+    const nlohmann::json json = nlohmann::json::parse(document->data, document->data + document->size);
+    std::set<std::string> skins;
+    for (const nlohmann::json& controlSkin : json.at("controls")) {
+        skins.insert(controlSkin.at("class").get<std::string>() + " @ " +
+                     controlSkin.at("skin").get<std::string>());
+    }
+    EXPECT_EQ(mSkinsDrawn, skins);
+    std::set<std::string> looks;
+    for (const nlohmann::json& look : json.at("looks")) {
+        looks.insert(look.at("name").get<std::string>());
+    }
+    std::set<std::string> drawn;
+    for (const std::string& key : mLooksDrawn) {
+        drawn.insert(key.substr(0, key.find('@')));
+    }
+    EXPECT_EQ(drawn, looks);
     const PixelImage sheet = Compose();
     ZQTest::WritePng(sheet, ZQTest::TestImagePath("zq-updater-look-sheet.png"));
     EXPECT_TRUE(

@@ -36,10 +36,9 @@ class CaptureLog {
 public:
     void Add(CapturedMessage message)
     {
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mMessages.push_back(std::move(message));
-        }
+        // Notified under the lock: a waiter that returns may destroy the log at once.
+        std::lock_guard<std::mutex> lock(mLock);
+        mMessages.push_back(std::move(message));
         mChanged.notify_all();
     }
     std::vector<CapturedMessage> Messages() const

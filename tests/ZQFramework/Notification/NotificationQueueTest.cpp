@@ -426,3 +426,27 @@ TEST_F(ManagerTest, ReleasingTheManagerFreesItsCentersAndUnregistersTheirClients
     // A new request makes a new manager with a new default center.
     EXPECT_EQ(LNotificationCenterManager::GetInstance()->GetCenterCount(), 0u);
 }
+
+namespace {
+
+std::atomic<int> gPostHookCalls{0};
+
+void CountPostHook()
+{
+    ++gPostHookCalls;
+}
+
+TEST_F(QueueTest, PostHookRunsForEverySuccessfulPostOnly)
+{
+    gPostHookCalls = 0;
+    LNotificationQueue::SetPostHook(CountPostHook);
+    const NotificationRCPtr queued = PostNew(u"NID_HOOKED");
+    EXPECT_EQ(mQueue->Post(queued), E_INVALIDARG);  // already queued: refused, no wake-up
+    EXPECT_EQ(mQueue->Post(nullptr), E_INVALIDARG);
+    PostNew(u"NID_HOOKED_TOO");
+    LNotificationQueue::SetPostHook(nullptr);
+    PostNew(u"NID_UNHOOKED");
+    EXPECT_EQ(gPostHookCalls.load(), 2);
+}
+
+}  // namespace
