@@ -562,8 +562,9 @@ private:
     friend class ChildControlList;
     // Drawing steps (ControlDraw.cpp).
     void DrawSelf(LRenderer& renderer, const RectList& updateRegion, std::vector<ControlRCPtr>& deferred);
+    // The groups of children from the first one given (0 undocked, 1 docked on one axis, 2 on both).
     void DrawChildren(LRenderer& renderer, const RectList& updateRegion, std::vector<ControlRCPtr>& deferred,
-                      int32_t lookIndex);
+                      int32_t lookIndex, int32_t firstGroup = 0);
     void DrawChildrenIntoCache(LRenderer& renderer, const RectList& updateRegion,
                                std::vector<ControlRCPtr>& deferred, int32_t lookIndex);
     // Calls the step once per dirty rectangle that meets the current clip, clipped to it.
@@ -571,6 +572,8 @@ private:
                            ZQRESULT (LControl::*step)(const RCPtr<LRenderer>&));
     void RefreshDrawCache(LRenderer& renderer, const RectList& updateRegion);
     bool mDrawErrorLogged = false;
+    // The cache rectangles cleared for this paint, redrawn by the undocked children.
+    RectList mCacheRepaint;
     // Layout steps (ControlLayout.cpp).
     void GetLayoutFrames(int32_t axis, LayoutFrame& parentFrame, LayoutFrame& clientFrame) const;
     bool GrowMinimumForText(int32_t axis, const PointD& size, double& minimum);

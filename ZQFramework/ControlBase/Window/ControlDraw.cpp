@@ -130,7 +130,11 @@ void LControl::DrawSelf(LRenderer& renderer, const RectList& updateRegion,
     ForEachDirtyPiece(renderer, updateRegion, &LControl::DrawContent);
     eachWeightedLook([&](uint32_t i) {
         (void)mLooks[i]->DrawLabelText(holder, updateRegion, mDrawFlag ? mScrollOffset : PointD{});
-        if (mChildren.GetCount() > 0)
+        if (mChildren.GetCount() == 0)
+            return;
+        if (mDrawCacheEnabled && mDrawCache)
+            DrawChildrenIntoCache(renderer, updateRegion, deferred, static_cast<int32_t>(i));
+        else
             DrawChildren(renderer, updateRegion, deferred, static_cast<int32_t>(i));
     });
     ForEachDirtyPiece(renderer, updateRegion, &LControl::DrawOverlay);
@@ -162,7 +166,7 @@ void LControl::ForEachDirtyPiece(LRenderer& renderer, const RectList& updateRegi
 }
 
 void LControl::DrawChildren(LRenderer& renderer, const RectList& updateRegion,
-                            std::vector<ControlRCPtr>& deferred, int32_t lookIndex)
+                            std::vector<ControlRCPtr>& deferred, int32_t lookIndex, int32_t firstGroup)
 {
     const RectD client = GetLookClientRect(lookIndex);
     const RCPtr<LRenderer> holder(&renderer);
@@ -178,8 +182,10 @@ void LControl::DrawChildren(LRenderer& renderer, const RectList& updateRegion,
                 break;
             ++end;
         }
-        if (end == next)
+        if (end == next || docked < firstGroup) {
+            next = end;
             continue;
+        }
         // The client clip is pushed first (it also moves the origin to the client area), then the scroll.
         const ClipBlock area = docked < 2 ? ClipBlock::Rect(client, client, nullptr, true)
                                           : ClipBlock::Plain();
@@ -199,9 +205,70 @@ void LControl::DrawChildren(LRenderer& renderer, const RectList& updateRegion,
     }
 }
 
+// The undocked children live in the cache at content coordinates and are drawn there only where the
+// cache was dirty; the dirty rectangles are then copied from the cache, and the docked children are
+// drawn live on top.
+void LControl::DrawChildrenIntoCache(LRenderer& renderer, const RectList& updateRegion,
+                                     std::vector<ControlRCPtr>& deferred, int32_t lookIndex)
+{
+    const RectD client = GetLookClientRect(lookIndex);
+    const PointD cacheOrigin{mCacheRects[2], mCacheRects[3]};
+    const RCPtr<LRenderer> holder(&renderer);
+    if (!mCacheRepaint.IsEmpty()) {
+        (void)renderer.RenderStart(mDrawCache);
+        try {
+            const CAutoClip cacheFrame(renderer, ClipBlock::Offset({-cacheOrigin.x, -cacheOrigin.y}));
+            // The cleared rectangles are in content coordinates; the region is read on the cache's surface.
+            RectList contentRegion = mCacheRepaint;
+            const PointL shift = PointD{-cacheOrigin.x, -cacheOrigin.y}.Round();
+            contentRegion.Offset(shift.x, shift.y);
+            for (uint32_t i = 0; i < mChildren.GetCount(); ++i) {
+                const ControlRCPtr child = mChildren.GetAt(i, kDrawOrder);
+                if (!ClipFlag(*child) || DockedAxes(*child) != 0)
+                    break;
+                (void)child->Draw(holder, contentRegion, deferred, 0);
+            }
+        } catch (...) {
+            (void)renderer.RenderFinish(mDrawCache);
+            throw;
+        }
+        (void)renderer.RenderFinish(mDrawCache);
+        mCacheRepaint.Clear();
+    }
+    // The dirty rectangles in cache coordinates, rounded outward.
+    PointD rootOffset;
+    (void)GetRootOffset(rootOffset);
+    const PointL scroll = mScrollOffset.Round();
+    const RectD firstClient = GetLookClientRect(GetCurrentLookIndex());
+    constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+    {
+        const CAutoClip area(renderer, ClipBlock::Rect(client, client, nullptr, true));
+        for (const RectEdges& edges : updateRegion) {
+            RectD piece = ToRect(edges);
+            piece.x += rootOffset.x - firstClient.x;
+            piece.y += rootOffset.y - firstClient.y;
+            if (!piece.Intersect({0.0, 0.0, client.width, client.height}))
+                continue;
+            const double left = std::floor(piece.x + kEpsilon);
+            const double top = std::floor(piece.y + kEpsilon);
+            const double right = std::ceil(piece.x + piece.width - kEpsilon);
+            const double bottom = std::ceil(piece.y + piece.height - kEpsilon);
+            const RectL source = RectD{left + scroll.x - cacheOrigin.x, top + scroll.y - cacheOrigin.y,
+                                       right - left, bottom - top}
+                                     .Round();
+            // In the client frame the cached content sits at its content position minus the scroll.
+            const PointL at =
+                PointD{source.x + cacheOrigin.x - scroll.x, source.y + cacheOrigin.y - scroll.y}.Round();
+            (void)renderer.DrawRenderContext(mDrawCache, at, source);
+        }
+    }
+    DrawChildren(renderer, updateRegion, deferred, lookIndex, 1);
+}
+
 void LControl::RefreshDrawCache(LRenderer& renderer, const RectList&)
 {
     RectList& dirty = mCacheDirty[1];
+    mCacheRepaint.Clear();
     if (dirty.IsEmpty())
         return;
     const RectD visible = GetVisibleContentRect();
@@ -212,6 +279,7 @@ void LControl::RefreshDrawCache(LRenderer& renderer, const RectList&)
             repaint.AddRect(edges);
     }
     dirty.Clear();
+    mCacheRepaint = repaint;
     if (repaint.IsEmpty())
         return;
     (void)renderer.RenderStart(mDrawCache);

@@ -263,6 +263,38 @@ TEST_F(ControlDrawTest, TheDrawCacheClearsOnlyItsDirtyListAndIsDroppedWhenTheCon
     EXPECT_EQ((std::vector<RectEdges>{{8, 4, 158, 84}}), Edges(dirty));
 }
 
+TEST_F(ControlDrawTest, CachedChildrenAreRedrawnOnlyWhereTheCacheIsDirtyAndDockedOnesLive)
+{
+    (void)mTop->SetLookWeight(0, 1.0f, true);
+    const ControlRCPtr box = Child(u"Box", FixedLayout(0, 0, 100, 80), nullptr, {ColourLook(0xFF0000FF)});
+    (void)box->SetLookWeight(0, 1.0f, true);
+    const ControlRCPtr cached = Child(u"Cached", FixedLayout(10, 10, 20, 20), box);
+    const ControlRCPtr pinned = Child(u"Pinned", Docked(70, 0, 20, 20, true, true), box);
+    Probe(box)->SetDrawCacheEnabled(true);
+    const LRenderContextInfo* cache = box->GetDrawCache().Get();
+    ASSERT_TRUE(cache);
+    // The first paint fills the cache (all of it was dirty).
+    (void)Paint(Region({{0, 0, 800, 600}}));
+    ASSERT_EQ(1u, Probe(cached)->contentContexts.size());
+    EXPECT_EQ(cache, Probe(cached)->contentContexts[0]);
+    EXPECT_EQ(1u, Probe(pinned)->contentClips.size());
+    EXPECT_EQ(mContext.Get(), Probe(pinned)->contentContexts[0]);
+
+    // Nothing dirty in the cache: the cached child is not drawn, its pixels are copied.
+    mRenderer->ClearCalls();
+    (void)Paint(Region({{0, 0, 800, 600}}));
+    EXPECT_EQ(1u, Probe(cached)->contentClips.size());
+    EXPECT_EQ(2u, Probe(pinned)->contentClips.size());
+    EXPECT_EQ(1u, mRenderer->CallsNamed("DrawRenderContext").size());
+
+    // A dirty strip over the child: drawn again in the cache, clipped to the strip.
+    (void)box->InvalidateContentRect({10, 12, 20, 4}, false);
+    (void)Paint(Region({{0, 0, 800, 600}}));
+    ASSERT_EQ(2u, Probe(cached)->contentClips.size());
+    EXPECT_EQ(cache, Probe(cached)->contentContexts[1]);
+    EXPECT_EQ((RectD{10, 12, 20, 4}), Probe(cached)->contentClips[1]);
+}
+
 TEST_F(ControlDrawTest, ClipLookOutsideLookKeepsOneLookOutOfTheOther)
 {
     const ControlRCPtr box = Child(u"Box", FixedLayout(0, 0, 100, 80), nullptr,

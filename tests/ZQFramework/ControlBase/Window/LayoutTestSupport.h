@@ -28,6 +28,7 @@ public:
     std::vector<ZQ::RectD> contentClips;
     std::vector<ZQ::RectD> overlayClips;
     std::vector<float> contentAlphas;
+    std::vector<const ZQ::LRenderContextInfo*> contentContexts;
 
     void BeginRectChange() override
     {
@@ -48,6 +49,7 @@ public:
     {
         contentClips.push_back(TargetClip(renderer));
         contentAlphas.push_back(renderer->GetCurrentContext()->GetState().multiplier);
+        contentContexts.push_back(renderer->GetCurrentContext().Get());
         if (throwInContent)
             throw std::runtime_error("content failed");
         return S_OK;
