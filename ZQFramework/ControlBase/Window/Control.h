@@ -571,6 +571,8 @@ private:
     void ForEachDirtyPiece(LRenderer& renderer, const RectList& updateRegion,
                            ZQRESULT (LControl::*step)(const RCPtr<LRenderer>&));
     void RefreshDrawCache(LRenderer& renderer, const RectList& updateRegion);
+    // Once per control: a skin that fails to draw would otherwise log at every paint.
+    void LogDrawError(const char* what);
     bool mDrawErrorLogged = false;
     // The cache rectangles cleared for this paint, redrawn by the undocked children.
     RectList mCacheRepaint;

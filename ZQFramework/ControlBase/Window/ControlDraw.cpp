@@ -100,13 +100,20 @@ ZQRESULT LControl::Draw(const RCPtr<LRenderer>& renderer, const RectList& update
         DrawSelf(*renderer, updateRegion, deferred);
     } catch (const std::exception& error) {
         // The control's pushes are popped by their scopes; its siblings still draw.
-        if (!mDrawErrorLogged) {
-            mDrawErrorLogged = true;
-            gDebugLog.WriteNarrow("LControl::Draw: control \"" + std::string(mName.ToUtf8().GetString()) +
-                                  "\" failed to draw: " + error.what() + "\n");
-        }
+        LogDrawError(error.what());
+    } catch (...) {
+        LogDrawError("unknown exception");
     }
     return S_OK;
+}
+
+void LControl::LogDrawError(const char* what)
+{
+    if (mDrawErrorLogged)
+        return;
+    mDrawErrorLogged = true;
+    gDebugLog.WriteNarrow("LControl::Draw: control \"" + std::string(mName.ToUtf8().GetString()) +
+                          "\" failed to draw: " + what + "\n");
 }
 
 void LControl::DrawSelf(LRenderer& renderer, const RectList& updateRegion,

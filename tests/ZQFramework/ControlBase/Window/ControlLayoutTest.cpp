@@ -457,3 +457,15 @@ TEST_F(ControlLayoutTest, TheNaturalExtentOfAnExpandLabelRestoresItsParentSize)
     EXPECT_EQ(-16.0, size.absolute);
     EXPECT_EQ(176.0, label->GetRect().width);
 }
+
+TEST_F(ControlLayoutTest, DockingAChildSortsItsParentsDrawingOrderAgain)
+{
+    const ControlRCPtr box = Child(u"Box", FixedLayout(0, 0, 100, 50));
+    const ControlRCPtr first = Child(u"First", FixedLayout(0, 0, 10, 10), box);
+    const ControlRCPtr second = Child(u"Second", FixedLayout(20, 0, 10, 10), box);
+    ASSERT_EQ(first.Get(), box->GetChildAt(0, LControl::kDrawOrder).Get());
+    EXPECT_EQ(S_OK, first->SetLayout(0, Pos(kClient, 0.0f, 0.0, 0.0f, u"", true), Self(10)));
+    // Children docked on an axis draw after the undocked ones.
+    EXPECT_EQ(second.Get(), box->GetChildAt(0, LControl::kDrawOrder).Get());
+    EXPECT_EQ(first.Get(), box->GetChildAt(1, LControl::kDrawOrder).Get());
+}
