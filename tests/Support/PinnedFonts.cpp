@@ -23,8 +23,9 @@ namespace {
 
 // Fontconfig keeps the pointers inside its patterns as offsets from the pattern, so LeakSanitizer
 // cannot follow them from the process-wide window-less renderer that holds fonts until exit, and
-// reports those patterns as leaked. Only fontconfig's own allocations are excused.
+// reports those patterns as leaked. Only fontconfig's own allocations are excused. SDL's X11 driver
+// opens libdbus for input methods, which keeps its buffers until a dbus_shutdown SDL never calls.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
