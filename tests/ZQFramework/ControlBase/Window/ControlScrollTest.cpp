@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PointerTestSupport.h"
+#include "RecordingRenderer.h"
 
 using namespace ZQ;
 using namespace ZQTest;
@@ -210,4 +211,42 @@ TEST_F(PointerTest, ExpansionIsRefusedWithoutASelfSizeAndANonZeroSelfMaximum)
     EXPECT_EQ(E_FAIL, box->StartCollapseAnimation(0));
     EXPECT_EQ(E_FAIL, box->StartExpandAnimation(2));
     EXPECT_EQ(0, box->GetIdleCount());
+}
+
+TEST(ScrollDrawCacheTest, ScrollingMovesTheCachedPixelsAndDirtiesOnlyTheUncoveredStrip)
+{
+    TestFrameworkApp app;
+    FakeWindowOSServices services;
+    const RCPtr<LRecordingRenderer> renderer(new LRecordingRenderer());
+    RCPtr<LRootWindow> rootWindow = LRootWindow::Create(RCPtr<LRenderer>(renderer.Get()), &services);
+    RCPtr<LRenderContextInfo> context;
+    (void)renderer->InitRenderContextInfo({0, 0, 800, 600}, {}, false, context);
+    ControlRCPtr top = BuildProbe(
+        ProbeDescriptor(u"Top", FixedLayout(0, 0, 200, 100), {MarginLook(0xFF202020, 0, 0, 0, 0)}));
+    (void)top->SetRootWindow(rootWindow);
+    (void)top->UpdateLayout();
+    const ControlRCPtr box = BuildProbe(ProbeDescriptor(u"Box", FixedLayout(0, 0, 100, 80)), top);
+    box->SetDrawCacheEnabled(true);
+    ASSERT_TRUE(box->GetDrawCache());
+    // A paint fills the cache and empties its dirty list.
+    std::vector<ControlRCPtr> deferred;
+    RectList region;
+    region.AddRect({0, 0, 800, 600});
+    (void)renderer->RenderStart(context);
+    (void)top->Draw(RCPtr<LRenderer>(renderer.Get()), region, deferred, 0);
+    (void)renderer->RenderFinish(context);
+    ASSERT_TRUE(box->GetDrawCacheDirtyList().IsEmpty());
+
+    renderer->ClearCalls();
+    ASSERT_EQ(S_OK, box->SetScrollOffset({0, 10}));
+    const std::vector<RecordedCall> copies = renderer->CallsNamed("CopyRenderContext");
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ(box->GetDrawCache().Get(), copies[0].context);
+    EXPECT_NE(std::string::npos, copies[0].args.find("0,-10")) << copies[0].args;
+    const RectList& dirty = box->GetDrawCacheDirtyList();
+    EXPECT_EQ((std::vector<RectEdges>{{0, 80, 100, 90}}), std::vector<RectEdges>(dirty.begin(), dirty.end()));
+
+    (void)top->ReleaseInternalReferences();
+    top = nullptr;
+    (void)rootWindow->ReleaseInternalReferences();
 }
