@@ -271,21 +271,6 @@ void LControl::ProcessValueChanged()
 {
 }
 
-void LControl::ProcessScrollOffsetChange(const PointD&)
-{
-}
-
-// Scrolling placeholder: the offset is kept at whole pixels.
-ZQRESULT LControl::SetScrollOffset(const PointD& offset)
-{
-    const PointD previous = mScrollOffset;
-    mScrollOffset = {std::round(offset.x), std::round(offset.y)};
-    if (previous == mScrollOffset)
-        return S_FALSE;
-    ProcessScrollOffsetChange(previous);
-    return S_OK;
-}
-
 const ConstRCPtr<LStringTable>& LControl::GetStringTable() const
 {
     return mStringTable;
@@ -324,31 +309,8 @@ ZQRESULT LControl::SetDragMode(int32_t mode, int32_t parameter)
     return S_OK;
 }
 
-void LControl::BeginDrag()
-{
-}
-
-void LControl::RebaseDragStart()
-{
-}
-
-ZQRESULT LControl::ProcessDragMove(const RCPtr<LPointWithModifiersParam>&)
-{
-    return S_FALSE;
-}
-
 void LControl::AdjustChildLayout()
 {
-}
-
-void LControl::ProcessDragEnd()
-{
-}
-
-bool LControl::FindAcceptingControl(ControlRCPtr& out, const ControlRCPtr&, const PointD&)
-{
-    out = nullptr;
-    return false;
 }
 
 bool LControl::AcceptsRequest(const ControlRCPtr&)
@@ -436,12 +398,6 @@ int32_t LControl::QueryHook54(const RectD&)
     return 0;
 }
 
-void LControl::FindControlAtPoint(ControlRCPtr& out, const PointL&, bool, PointL& localPoint, int32_t&)
-{
-    out = nullptr;
-    localPoint = {};
-}
-
 void LControl::ProcessFontChange()
 {
 }
@@ -523,15 +479,6 @@ ZQRESULT LControl::PerformMiddleClick(const RCPtr<LMouseButtonParam>& param)
     return S_OK;
 }
 
-// The right-click notification and the context menu come with the menu code.
-ZQRESULT LControl::PerformRightClick(const RCPtr<LMouseButtonParam>& param)
-{
-    if (!param)
-        return E_INVALIDARG;
-    ProcessRightClick(param);
-    return S_OK;
-}
-
 void LControl::ProcessLeftClick(const RCPtr<LMouseButtonParam>&)
 {
 }
@@ -581,10 +528,6 @@ void LControl::OrderSiblingKeyReceivers(std::vector<ControlRCPtr>&)
 {
 }
 
-void LControl::ProcessParentScroll(int32_t)
-{
-}
-
 void LControl::ProcessIdle()
 {
 }
@@ -616,70 +559,9 @@ ZQRESULT LControl::MouseLeave()
     return S_OK;
 }
 
-// Pointer placeholders: the pointer code replaces them.
-ZQRESULT LControl::MouseMove(const RCPtr<LPointWithModifiersParam>& param)
-{
-    return param ? S_FALSE : E_INVALIDARG;
-}
-
-namespace {
-
-bool IsButton(int32_t button)
-{
-    return button == kMouseButtonLeft || button == kMouseButtonMiddle || button == kMouseButtonRight;
-}
-
-}  // namespace
-
-ZQRESULT LControl::MouseButtonDown(const RCPtr<LMouseButtonParam>& param)
-{
-    return (param && IsButton(param->button)) ? S_FALSE : E_INVALIDARG;
-}
-
-ZQRESULT LControl::MouseButtonUp(const RCPtr<LMouseButtonParam>& param)
-{
-    return (param && IsButton(param->button)) ? S_FALSE : E_INVALIDARG;
-}
-
-ZQRESULT LControl::BeginMouseDrag(int32_t, int32_t, int32_t)
-{
-    return S_FALSE;
-}
-
-ZQRESULT LControl::CaptureLost()
-{
-    if (!mHasCapture)
-        return S_FALSE;
-    mHasCapture = false;
-    const RCPtr<LRootWindow>& rootWindow = GetRootWindowPtr();
-    const ZQRESULT result = rootWindow ? rootWindow->ReleaseCaptureControl() : S_OK;
-    UpdateConditions();
-    return result;
-}
-
 ZQRESULT LControl::KeyInput(const RCPtr<LKeyParam>&)
 {
     return S_FALSE;
-}
-
-ZQRESULT LControl::MouseWheel(const RCPtr<LMouseWheelParam>& param)
-{
-    if (!param)
-        return -1;
-    ZQRESULT result = S_FALSE;
-    for (LControl* control = this; control && result == S_FALSE; control = control->mParent.Get())
-        result = control->ProcessMouseWheel(param);
-    return result;
-}
-
-ZQRESULT LControl::MouseHWheel(const RCPtr<LMouseWheelParam>& param)
-{
-    if (!param)
-        return -1;
-    ZQRESULT result = S_FALSE;
-    for (LControl* control = this; control && result == S_FALSE; control = control->mParent.Get())
-        result = control->ProcessMouseHWheel(param);
-    return result;
 }
 
 bool LControl::CanReleaseFocus()

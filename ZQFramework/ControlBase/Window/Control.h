@@ -412,6 +412,41 @@ public:
     CursorHandle GetCursor() const { return mCursor; }
     void SetCursorHandle(CursorHandle cursor) { mCursor = cursor; }
 
+    // --- Pointer input (ControlMouse.cpp) ----------------------------------------------------------------
+    // The largest z-order among the control and its ancestors that float (clip flag clear); INT32_MIN
+    // when all of them are clipped.
+    int32_t GetHitLevel() const;
+    // Converts a point from another control's coordinates into this control's.
+    void MapPointFrom(const LControl& other, PointD& point) const;
+    // E_INVALIDARG for a negative threshold (the old one stays).
+    ZQRESULT SetDragThreshold(int32_t pixels);
+    int32_t GetDragThreshold() const { return mDragThreshold; }
+    int32_t GetDragMode() const { return mDragMode; }
+    int32_t GetDragParameter() const { return mDragParameter; }
+    // The control's own cursor (0 for none); shown at once while the pointer is inside.
+    void SetCursor(CursorHandle cursor);
+    const ControlRCPtr& GetDropTarget() const { return mDropTarget; }
+    const PointD& GetReleaseVelocity() const { return mReleaseVelocity; }
+    bool IsExcludedFromHitTest() const { return mExcludedFromHitTest; }
+
+    // --- Scrolling and animations (ControlScroll.cpp) ----------------------------------------------------
+    // 0; the new parameters of a running axis take effect at its next step.
+    ZQRESULT StartAutoScroll(int32_t axis, double speed, double maximum, double minimum,
+                             const ControlRCPtr& target);
+    // 0 stopped, 1 when the axis was not running.
+    ZQRESULT StopAutoScroll(int32_t axis);
+    bool IsAutoScrolling(int32_t axis) const { return (axis == 0 || axis == 1) && mAutoScrolling[axis]; }
+    bool IsDecelerating(int32_t axis) const { return (axis == 0 || axis == 1) && mKinetic[axis]; }
+    double GetAutoScrollSpeed(int32_t axis) const
+    {
+        return (axis == 0 || axis == 1) ? mAutoScrollSpeed[axis] : 0.0;
+    }
+    // 0 started, 1 already running in that direction, E_FAIL when the layout does not allow it.
+    ZQRESULT StartExpandAnimation(int32_t axis);
+    ZQRESULT StartCollapseAnimation(int32_t axis);
+    bool IsExpanding(int32_t axis) const { return (axis == 0 || axis == 1) && mExpanding[axis]; }
+    bool IsCollapsing(int32_t axis) const { return (axis == 0 || axis == 1) && mCollapsing[axis]; }
+
     // --- Conditions, notifications, value, idle ----------------------------------------------------------
     uint32_t GetConditions() const;
     void UpdateConditions();
@@ -576,6 +611,14 @@ private:
     bool mDrawErrorLogged = false;
     // The cache rectangles cleared for this paint, redrawn by the undocked children.
     RectList mCacheRepaint;
+    // Pointer steps (ControlMouse.cpp).
+    ZQRESULT DispatchMouseWheel(const RCPtr<LMouseWheelParam>& param);
+    // Timed steps of the idle handler (ControlScroll.cpp): auto-scroll, deceleration, expand, collapse.
+    void RunTimedSteps();
+    void StepAutoScroll(int32_t axis);
+    void StepSizeAnimation(int32_t axis);
+    ZQRESULT StartSizeAnimation(int32_t axis, bool expand);
+    uint32_t mPressTime = 0;
     // Layout steps (ControlLayout.cpp).
     void GetLayoutFrames(int32_t axis, LayoutFrame& parentFrame, LayoutFrame& clientFrame) const;
     bool GrowMinimumForText(int32_t axis, const PointD& size, double& minimum);

@@ -309,7 +309,7 @@ ZQRESULT LControl::StopIdleProcessing()
 NHRESULT LControl::HandleIdle(const NotificationDistributorRCPtr&, const ConstNotificationRCPtr&)
 {
     const ControlRCPtr self(this);
-    // The automatic scroll, kinetic and expand steps per axis come with the scrolling code.
+    RunTimedSteps();
     (void)ProcessPendingRemovals();
     ProcessIdle();
     return 0;

@@ -1,6 +1,7 @@
 // ZQ::LRootWindow: hit testing, hover and tool tips, pointer, wheel and key routing, window focus,
 // client size limits, resizing, close requests and file drops.
 #include <cmath>
+#include <cstdint>
 
 #include "ZQFramework/ControlBase/Window/FrameworkApp.h"
 #include "ZQFramework/ControlBase/Window/MouseButton.h"
@@ -46,7 +47,7 @@ void LRootWindow::FindControlAtPoint(ControlRCPtr& out, const PointL& point, Poi
     if (!mRootControl)
         return;
     const ControlRCPtr root = mRootControl;
-    int32_t level = 0;
+    int32_t level = INT32_MIN;
     root->FindControlAtPoint(out, ToControl(*root, point), true, localPoint, level);
     if (updateHover)
         SetHoverControl(out);
