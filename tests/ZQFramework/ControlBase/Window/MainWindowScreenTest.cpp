@@ -1,5 +1,8 @@
 // The first real screen: the updater's main control from the embedded descriptor in a native window on a private Xvfb display, its back buffer against a reviewed golden, and a click and a key from xdotool.
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -87,6 +90,18 @@ public:
     std::function<void(int32_t)> onIdle;
 };
 
+// SDL's X11 driver leaves a few bytes behind in libraries it unloads when video stops, where no
+// suppression can name them. Under the leak checker the check runs once, here, while video still
+// runs (everything of ours is gone or still referenced by then); the end-of-process check is skipped.
+struct LeakCheckWhileVideoRuns {
+    ~LeakCheckWhileVideoRuns()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_do_leak_check();
+#endif
+    }
+};
+
 TEST(MainWindowScreen, TheMainControlShowsInANativeWindowAndTakesAClickAndAKey)
 {
     if (!XvfbServer::Available())
@@ -102,6 +117,7 @@ TEST(MainWindowScreen, TheMainControlShowsInANativeWindowAndTakesAClickAndAKey)
     // The program's start-up reads images from its resources or files; so does this screen.
     const LBitmap::ImageLoader previousLoader = LBitmap::SetImageLoader(&LoadFileOrResource);
     Platform::SdlWindowSystem system;
+    const LeakCheckWhileVideoRuns leakCheck;
     auto* window = new OSWindow(system);
     Platform::WindowOptions options;
     options.title = kTitle;
