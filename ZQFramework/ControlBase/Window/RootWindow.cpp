@@ -37,9 +37,14 @@ LRootWindow::LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* se
 RCPtr<LRootWindow> LRootWindow::Create(const RCPtr<LRenderer>& renderer, IWindowOSServices* services)
 {
     RCPtr<LRootWindow> rootWindow(new LRootWindow(renderer, services));
-    // A new queue always takes its distributor; the link to itself counts as internal.
-    VERIFY_SUCCEEDED(rootWindow->SetDistributor(NotificationDistributorRCPtr(rootWindow.Get())));
+    LinkQueue(*rootWindow);
     return rootWindow;
+}
+
+void LRootWindow::LinkQueue(LRootWindow& rootWindow)
+{
+    // A new queue always takes its distributor; the link to itself counts as internal.
+    VERIFY_SUCCEEDED(rootWindow.SetDistributor(NotificationDistributorRCPtr(&rootWindow)));
 }
 
 LRootWindow::~LRootWindow()
@@ -159,12 +164,6 @@ ZQRESULT LRootWindow::CreateRootControl(const WString& controlName)
     if (LControlFactory* factory = app ? app->GetControlFactory() : nullptr)
         factory->CreateControlByName(control, controlName, RCPtr<LRootWindow>(this));
     return SetRootControl(control);
-}
-
-void LRootWindow::FindControlAtPoint(ControlRCPtr& out, const PointL&, PointL& localPoint, bool)
-{
-    out = nullptr;
-    localPoint = {};
 }
 
 ZQRESULT LRootWindow::SetCaptureControl(const ControlRCPtr& control)

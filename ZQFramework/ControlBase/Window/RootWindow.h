@@ -6,6 +6,7 @@
 #include "ZQFramework/ControlBase/Window/Control.h"
 #include "ZQFramework/ControlBase/Window/CursorHandle.h"
 #include "ZQFramework/ControlBase/Window/IWindowOSServices.h"
+#include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/Notification/NotificationDistributor.h"
 #include "ZQFramework/Notification/NotificationQueue.h"
 #include "ZQFramework/Renderer/Renderer.h"
@@ -45,9 +46,51 @@ public:
     ZQRESULT CreateRootControl(const WString& controlName);
     const ControlRCPtr& GetRootControl() const { return mRootControl; }
 
-    // Hit testing comes with the pointer routing; here nothing is found.
+    // The control under a client point and the point in its coordinates; null without a root
+    // control. With updateHover the hover (and tool-tip) owner follows the result.
     virtual void FindControlAtPoint(ControlRCPtr& out, const PointL& point, PointL& localPoint,
                                     bool updateHover);
+
+    // --- Painting (RootWindowPaint.cpp) ---------------------------------------------------------------
+    // Draws the tree for the update rectangles; inside another paint of the renderer it invalidates
+    // the window instead.
+    ZQRESULT Paint(const RectList& updateRegion);
+    // Draws the control in the pass (0 clipped, 1 unclipped), then its unclipped descendants above
+    // it in ascending z-order.
+    void PaintDeferred(const ControlRCPtr& control, const RectList& updateRegion, int32_t pass);
+    // Marks the whole client area dirty and has the native window paint at once.
+    ZQRESULT RedrawAllNow();
+
+    // --- Pointer, keys, focus, sizes, drops (RootWindowInput.cpp) -------------------------------------
+    // Only the capture control can be hovered while one holds the capture.
+    void SetHoverControl(const ControlRCPtr& control);
+    const ControlRCPtr& GetToolTipControl() const { return mToolTipControl; }
+    // action 0 press, 1 release, 2 double click; button 1, 2 or 4; client coordinates.
+    ZQRESULT ProcessMouseButton(int32_t action, uint32_t button, uint32_t modifiers, const PointL& point,
+                                int32_t pointerId);
+    ZQRESULT ProcessMouseMove(const PointL& point, uint32_t modifiers, int32_t pointerId);
+    // direction 0 and 1 vertical, 2 and 3 horizontal.
+    ZQRESULT ProcessMouseWheel(const PointL& point, uint32_t modifiers, int32_t direction);
+    ZQRESULT ProcessCaptureLost();
+    ZQRESULT ProcessKey(const RCPtr<LKeyParam>& param);
+    ZQRESULT FocusNextWindow(const RCPtr<LKeyParam>& param);
+    ZQRESULT ProcessWindowFocus();
+    ZQRESULT ProcessWindowFocusLost();
+    // Limits a proposed client size by the root control's layout; 1 when it changed, else 0.
+    int32_t ClampClientSize(SizeL& size);
+    ZQRESULT ProcessWindowResize(const SizeL& size);
+    // The window's close box on a window that is not the main one.
+    ZQRESULT RequestClose();
+    uint32_t GetPointerButtons(int32_t pointerId) const
+    {
+        return pointerId >= 0 && pointerId < 10 ? mPointerButtons[pointerId] : 0;
+    }
+    ZQRESULT DragEnter(const RCPtr<FileNameList>& files);
+    bool DragOver(const PointL& point);
+    ZQRESULT DragLeave();
+    // 0 when the target took the files; 1 without a target.
+    ZQRESULT Drop();
+    const ControlRCPtr& GetDropTargetControl() const { return mDropTargetControl; }
 
     // E_INVALIDARG for null; the previous capture control loses the capture first.
     ZQRESULT SetCaptureControl(const ControlRCPtr& control);
@@ -89,9 +132,12 @@ public:
     // Drops every client, forgets the services, uninstalls the root control and shuts the queue.
     ZQRESULT ReleaseInternalReferences() override;
 
-private:
+protected:
+    // Subclasses (tests choosing hit results) are made like Create does: construct, then LinkQueue.
     LRootWindow(const RCPtr<LRenderer>& renderer, IWindowOSServices* services);
+    static void LinkQueue(LRootWindow& rootWindow);
 
+private:
     RCPtr<LRenderer> mRenderer;
     IWindowOSServices* mOSServices = nullptr;
     RectL mClientRect{0, 0, 1024, 768};
