@@ -57,6 +57,15 @@ void LFrameworkApp::LoadHotKeys(const ConstRCPtr<LStringTable>& stringTable)
         (void)shortcuts.AddKeyCode(altF4, u"NID_APP_EXIT_REQ");
 }
 
+RCPtr<LRootWindow> LFrameworkApp::GetTopVisibleRootWindow()
+{
+    for (auto it = mRootWindows.rbegin(); it != mRootWindows.rend(); ++it) {
+        if (*it && (*it)->GetOSServices())
+            return *it;
+    }
+    return nullptr;
+}
+
 LFrameworkApp* LFrameworkApp::GetInstance()
 {
     return gFrameworkApp;

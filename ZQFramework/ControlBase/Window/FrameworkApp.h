@@ -79,6 +79,9 @@ public:
     void SetControlFactory(LControlFactory* factory) { mControlFactory = factory; }
 
     uint32_t GetRootWindowCount() const { return static_cast<uint32_t>(mRootWindows.size()); }
+    // The window that edit requests act on: the last listed root window that has a native
+    // window (a modal window is listed after its owner); null when none.
+    virtual RCPtr<LRootWindow> GetTopVisibleRootWindow();
     // The first is the main window; null past the end.
     RCPtr<LRootWindow> GetRootWindow(uint32_t index) const;
     // The index, searched from the end; -1 when not listed.
