@@ -396,22 +396,6 @@ ZQRESULT LControl::Hook36(const ControlRCPtr&)
     return E_FAIL;
 }
 
-// Focus placeholders: the focus code replaces these.
-ZQRESULT LControl::SetFocus(bool)
-{
-    return S_FALSE;
-}
-
-void LControl::SetNotFocusable(bool notFocusable)
-{
-    mNotFocusable = notFocusable;
-}
-
-bool LControl::HasFocusableDescendant()
-{
-    return false;
-}
-
 void LControl::ProcessConditionsChange(const RCPtr<LConditionsParam>&)
 {
 }
@@ -444,11 +428,6 @@ void LControl::FindControlAtPoint(ControlRCPtr& out, const PointL&, bool, PointL
 
 void LControl::ProcessFontChange()
 {
-}
-
-ZQRESULT LControl::TakeFocus()
-{
-    return S_FALSE;
 }
 
 void LControl::ProcessLeftButtonDown(const RCPtr<LMouseButtonParam>&)
@@ -551,36 +530,6 @@ bool LControl::ContainsPoint(const PointL& point)
     return x >= mRect.x && x < mRect.x + mRect.width && y >= mRect.y && y < mRect.y + mRect.height;
 }
 
-// Key and tab placeholders: the keyboard code replaces them.
-ControlRCPtr LControl::GetNextTabControl(const ControlRCPtr&, bool)
-{
-    return nullptr;
-}
-
-ZQRESULT LControl::ProcessKey(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
-ZQRESULT LControl::DispatchSiblingKey(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
-ZQRESULT LControl::ProcessUnhandledKey(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
-ZQRESULT LControl::ProcessTabKey(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
-void LControl::OrderSiblingKeyReceivers(std::vector<ControlRCPtr>&)
-{
-}
-
 void LControl::ProcessParentScroll(int32_t)
 {
 }
@@ -657,11 +606,6 @@ ZQRESULT LControl::CaptureLost()
     return result;
 }
 
-ZQRESULT LControl::KeyInput(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
 ZQRESULT LControl::MouseWheel(const RCPtr<LMouseWheelParam>& param)
 {
     if (!param)
@@ -680,16 +624,6 @@ ZQRESULT LControl::MouseHWheel(const RCPtr<LMouseWheelParam>& param)
     for (LControl* control = this; control && result == S_FALSE; control = control->mParent.Get())
         result = control->ProcessMouseHWheel(param);
     return result;
-}
-
-bool LControl::CanReleaseFocus()
-{
-    return true;
-}
-
-ZQRESULT LControl::KillFocus()
-{
-    return S_FALSE;
 }
 
 bool LControl::CanAcceptFileDrop(const RCPtr<FileNameList>& files)
