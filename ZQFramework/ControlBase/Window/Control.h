@@ -360,6 +360,22 @@ public:
     // The key when it is bound in this control's own table: its command is handed to this control; 0 then, else 1.
     ZQRESULT HandleShortcutKey(const RCPtr<LKeyParam>& param);
 
+    // --- Context menus and commands (ControlMenus.cpp) -----------------------------------------------
+    // Unregisters the old menu's forwarding handlers, then registers the new one's.
+    ZQRESULT SetContextMenu(const ConstRCPtr<LMenuDescriptor>& menu);
+    // Forwarding handlers for the menu's commands that are hot keys; E_INVALIDARG for null.
+    ZQRESULT RegisterCommandHandlers(const ConstRCPtr<LMenuDescriptor>& menu, bool doRegister);
+    // Hands a hot-key command chosen from a menu to the hot-key manager's receiver, as the key would.
+    NHRESULT ForwardCommand(const NotificationDistributorRCPtr& distributor,
+                            const ConstNotificationRCPtr& notification);
+    // The first key of the command in the control's own table, else the no-key value.
+    KeyCode& GetShortcutKey(KeyCode& out, const WString& command) const;
+    bool HasShortcut(const WString& command) const;
+    ZQRESULT SetNotificationReceiver(const NotificationReceiverRCPtr& receiver);
+    const NotificationReceiverRCPtr& GetNotificationReceiver() const { return mNotificationReceiver; }
+    // Appends the menus of the "CONTEXT_MENU" strings; 1.
+    ZQRESULT LoadContextMenuStrings(std::vector<RCPtr<LMenuDescriptor>>& out);
+
     // --- Layout pass (ControlLayout.cpp) --------------------------------------------------------------
     // 0 changed, 1 unchanged, E_FAIL without a layout (or, at the top, without a window to measure).
     ZQRESULT UpdateLayout();
