@@ -330,7 +330,14 @@ bool HeadlessWindowSystem::SetClipboardText(const std::string& utf8)
 {
     mClipboard = utf8;
     Record(Format("SetClipboardText \"%s\"", utf8.c_str()));
+    NoteClipboardWritten(utf8);
     return true;
+}
+
+void HeadlessWindowSystem::SetForeignClipboardText(const std::string& utf8)
+{
+    mClipboard = utf8;
+    NoteClipboardLost();
 }
 
 void HeadlessWindowSystem::Inject(const WindowInput& input)

@@ -453,6 +453,7 @@ bool SdlWindowSystem::SetClipboardText(const std::string& utf8)
                                             SDL_GetError());
         return false;
     }
+    NoteClipboardWritten(utf8);
     return true;
 }
 
@@ -494,6 +495,12 @@ void SdlWindowSystem::Translate(SDL_Event& event, std::vector<WindowInput>& out)
         WindowInput input;
         input.kind = WindowInputKind::WakeUp;
         out.push_back(input);
+        return;
+    }
+    if (event.type == SDL_CLIPBOARDUPDATE) {
+        // Also the echo of our own write; only while we own it is the text read (no round trip).
+        if (OwnsClipboard())
+            NoteClipboardChanged(GetClipboardText());
         return;
     }
     const uint32_t id = SdlEventWindowId(event);

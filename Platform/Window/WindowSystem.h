@@ -89,6 +89,10 @@ public:
     virtual bool SetClipboardText(const std::string& utf8) = 0;
     virtual std::string GetClipboardText() const = 0;
     virtual bool HasClipboardText() const = 0;
+    // Set by a successful SetClipboardText, cleared when another program takes the clipboard.
+    bool OwnsClipboard() const { return mOwnsClipboard; }
+    // Takes the clipboard with an empty text: for content that lives only inside this process.
+    bool TakeClipboardOwnership() { return SetClipboardText(std::string()); }
 
     // ---- the update list ----
     // Adds a client rectangle (clipped to the client area) to the window's update list.
@@ -125,6 +129,20 @@ public:
     void SetExitRequestHandler(std::function<void()> handler) { mExitRequestHandler = std::move(handler); }
 
 protected:
+    // Subclasses call these after a successful write, and when the system reports a change of
+    // the clipboard (which may be the echo of our own write: the text tells).
+    void NoteClipboardWritten(const std::string& utf8)
+    {
+        mOwnsClipboard = true;
+        mOwnedClipboardText = utf8;
+    }
+    void NoteClipboardChanged(const std::string& current)
+    {
+        if (mOwnsClipboard && current != mOwnedClipboardText)
+            mOwnsClipboard = false;
+    }
+    void NoteClipboardLost() { mOwnsClipboard = false; }
+
     // Backends register each window they make, with the id its input records carry.
     void RegisterWindow(WindowHandle window, uint32_t inputId, WindowHandle parent, WindowClient* client);
     void UnregisterWindow(WindowHandle window);
@@ -139,6 +157,8 @@ protected:
     void SetWakeTarget(bool listening);
 
 private:
+    bool mOwnsClipboard = false;
+    std::string mOwnedClipboardText;
     struct LoopState {
         bool ended = false;
         int32_t result = 0;

@@ -358,22 +358,6 @@ ZQRESULT LControl::Hook36(const ControlRCPtr&)
     return E_FAIL;
 }
 
-// Focus placeholders: the focus code replaces these.
-ZQRESULT LControl::SetFocus(bool)
-{
-    return S_FALSE;
-}
-
-void LControl::SetNotFocusable(bool notFocusable)
-{
-    mNotFocusable = notFocusable;
-}
-
-bool LControl::HasFocusableDescendant()
-{
-    return false;
-}
-
 void LControl::ProcessConditionsChange(const RCPtr<LConditionsParam>&)
 {
 }
@@ -400,11 +384,6 @@ int32_t LControl::QueryHook54(const RectD&)
 
 void LControl::ProcessFontChange()
 {
-}
-
-ZQRESULT LControl::TakeFocus()
-{
-    return S_FALSE;
 }
 
 void LControl::ProcessLeftButtonDown(const RCPtr<LMouseButtonParam>&)
@@ -498,36 +477,6 @@ bool LControl::ContainsPoint(const PointL& point)
     return x >= mRect.x && x < mRect.x + mRect.width && y >= mRect.y && y < mRect.y + mRect.height;
 }
 
-// Key and tab placeholders: the keyboard code replaces them.
-ControlRCPtr LControl::GetNextTabControl(const ControlRCPtr&, bool)
-{
-    return nullptr;
-}
-
-ZQRESULT LControl::ProcessKey(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
-ZQRESULT LControl::DispatchSiblingKey(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
-ZQRESULT LControl::ProcessUnhandledKey(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
-ZQRESULT LControl::ProcessTabKey(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
-void LControl::OrderSiblingKeyReceivers(std::vector<ControlRCPtr>&)
-{
-}
-
 void LControl::ProcessIdle()
 {
 }
@@ -557,21 +506,6 @@ ZQRESULT LControl::MouseLeave()
     mPointerInside = false;
     UpdateConditions();
     return S_OK;
-}
-
-ZQRESULT LControl::KeyInput(const RCPtr<LKeyParam>&)
-{
-    return S_FALSE;
-}
-
-bool LControl::CanReleaseFocus()
-{
-    return true;
-}
-
-ZQRESULT LControl::KillFocus()
-{
-    return S_FALSE;
 }
 
 bool LControl::CanAcceptFileDrop(const RCPtr<FileNameList>& files)

@@ -8,6 +8,7 @@
 #include "ZQFramework/ControlBase/Window/ConditionsParam.h"
 #include "ZQFramework/ControlBase/Window/CursorHandle.h"
 #include "ZQFramework/ControlBase/Window/LayoutSpec.h"
+#include "ZQFramework/ControlBase/Window/ShortcutTable.h"
 #include "ZQFramework/ControlBase/Window/UITarget.h"
 #include "ZQFramework/Notification/NotificationCenter.h"
 #include "ZQFramework/Notification/NotificationClient.h"
@@ -239,7 +240,7 @@ public:
     virtual void ProcessRightClick(const RCPtr<LMouseButtonParam>& param);
     virtual bool ContainsPoint(const PointL& point);
     // 80-85: keys and tab order (placeholders).
-    virtual ControlRCPtr GetNextTabControl(const ControlRCPtr& from, bool forward);
+    virtual ControlRCPtr GetNextTabControl(const ControlRCPtr& from, bool backward);
     virtual ZQRESULT ProcessKey(const RCPtr<LKeyParam>& param);
     virtual ZQRESULT DispatchSiblingKey(const RCPtr<LKeyParam>& param);
     virtual ZQRESULT ProcessUnhandledKey(const RCPtr<LKeyParam>& param);
@@ -335,6 +336,45 @@ public:
     bool IsNotFocusable() const { return mNotFocusable; }
     bool WantsTab() const { return mWantsTab; }
     bool UsesParentToolTip() const { return mUseParentToolTip; }
+
+    // --- Keyboard focus and keys (ControlFocus.cpp, ControlKeys.cpp) ---------------------------------
+    bool HasFocus() const { return mHasFocus; }
+    bool ContainsFocus() const { return mContainsFocus; }
+    // Visible and enabled with every ancestor.
+    bool IsShownAndEnabled() const;
+    // With ancestors: up to the nearest control that ignores its ancestors' flag.
+    bool IsNotFocusable(bool includeAncestors) const;
+    bool CanTakeFocus();
+    // The child that has or contains the focus, else the null slot.
+    const ControlRCPtr& GetFocusedChild();
+    ControlRCPtr GetFirstFocusableChild();
+    ControlRCPtr GetLastFocusableChild();
+    // Called on the parent of a control that takes the focus.
+    bool ChildTakesFocus(const ControlRCPtr& child);
+    void SetWantsTab(bool wantsTab) { mWantsTab = wantsTab; }
+    void SetIgnoreAncestorsNotFocusable(bool ignore) { mIgnoreAncestorsNotFocusable = ignore; }
+    // The control's own "LHK" keys.
+    ShortcutTable& GetShortcutTable() { return mShortcutTable; }
+    // The window's hot keys, then the application's: 0 when one of them bound the key.
+    ZQRESULT ProcessHotKeys(const RCPtr<LKeyParam>& param);
+    // The key when it is bound in this control's own table: its command is handed to this control; 0 then, else 1.
+    ZQRESULT HandleShortcutKey(const RCPtr<LKeyParam>& param);
+
+    // --- Context menus and commands (ControlMenus.cpp) -----------------------------------------------
+    // Unregisters the old menu's forwarding handlers, then registers the new one's.
+    ZQRESULT SetContextMenu(const ConstRCPtr<LMenuDescriptor>& menu);
+    // Forwarding handlers for the menu's commands that are hot keys; E_INVALIDARG for null.
+    ZQRESULT RegisterCommandHandlers(const ConstRCPtr<LMenuDescriptor>& menu, bool doRegister);
+    // Hands a hot-key command chosen from a menu to the hot-key manager's receiver, as the key would.
+    NHRESULT ForwardCommand(const NotificationDistributorRCPtr& distributor,
+                            const ConstNotificationRCPtr& notification);
+    // The first key of the command in the control's own table, else the no-key value.
+    KeyCode& GetShortcutKey(KeyCode& out, const WString& command) const;
+    bool HasShortcut(const WString& command) const;
+    ZQRESULT SetNotificationReceiver(const NotificationReceiverRCPtr& receiver);
+    const NotificationReceiverRCPtr& GetNotificationReceiver() const { return mNotificationReceiver; }
+    // Appends the menus of the "CONTEXT_MENU" strings; 1.
+    ZQRESULT LoadContextMenuStrings(std::vector<RCPtr<LMenuDescriptor>>& out);
 
     // --- Layout pass (ControlLayout.cpp) --------------------------------------------------------------
     // 0 changed, 1 unchanged, E_FAIL without a layout (or, at the top, without a window to measure).
@@ -535,6 +575,7 @@ protected:
     RCPtr<LRootWindow> mRootWindow;
     RCPtr<LStringTable> mStringTable;
     bool mWantsTab = false;
+    ShortcutTable mShortcutTable;
     bool mNotFocusable = true;
     bool mIgnoreAncestorsNotFocusable = false;
     bool mDrawFlag = false;
@@ -595,6 +636,9 @@ protected:
 
 private:
     friend class ChildControlList;
+    ControlRCPtr FindFocusableChild(bool first);
+    // The control a sibling key came from while OrderSiblingKeyReceivers runs.
+    ControlRCPtr mSiblingKeySender;
     // Drawing steps (ControlDraw.cpp).
     void DrawSelf(LRenderer& renderer, const RectList& updateRegion, std::vector<ControlRCPtr>& deferred);
     // The groups of children from the first one given (0 undocked, 1 docked on one axis, 2 on both).

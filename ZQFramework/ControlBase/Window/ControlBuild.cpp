@@ -299,7 +299,7 @@ ZQRESULT LControl::Initialize()
         WString toolTip;
         if (mStringTable->GetString(u"TOOLTIP", toolTip))
             mToolTipText = toolTip;
-        // The "LHK" shortcuts and the sibling-key handler come with the shortcut table.
+        (void)mShortcutTable.LoadFromStringTable(mStringTable, u"LHK");
     }
     return S_OK;
 }

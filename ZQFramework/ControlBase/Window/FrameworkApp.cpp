@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "ZQFramework/ControlBase/Skin/StringTable.h"
+#include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "ZQFramework/Renderer/Font.h"
@@ -32,6 +34,36 @@ LFrameworkApp::~LFrameworkApp()
 {
     if (gFrameworkApp == this)
         gFrameworkApp = mPreviousInstance;
+}
+
+const RCPtr<LGlobalHotKeyManager>& LFrameworkApp::GetHotKeyManager()
+{
+    if (!mHotKeyManager) {
+        NotificationReceiverRCPtr receiver;
+        if (const NotificationCenterRCPtr center = LNotificationCenterManager::GetDefaultNotificationCenter())
+            receiver = center->GetPostingReceiver();
+        mHotKeyManager = new LGlobalHotKeyManager(receiver);
+    }
+    return mHotKeyManager;
+}
+
+void LFrameworkApp::LoadHotKeys(const ConstRCPtr<LStringTable>& stringTable)
+{
+    ShortcutTable& shortcuts = GetHotKeyManager()->GetShortcuts();
+    if (stringTable)
+        (void)shortcuts.LoadFromStringTable(stringTable, u"GHK");
+    const KeyCode altF4 = KeyCode::FromText(u"Alt+VKEY_F4");
+    if (shortcuts.FindCommand(altF4).IsEmpty())
+        (void)shortcuts.AddKeyCode(altF4, u"NID_APP_EXIT_REQ");
+}
+
+RCPtr<LRootWindow> LFrameworkApp::GetTopVisibleRootWindow()
+{
+    for (auto it = mRootWindows.rbegin(); it != mRootWindows.rend(); ++it) {
+        if (*it && (*it)->GetOSServices())
+            return *it;
+    }
+    return nullptr;
 }
 
 LFrameworkApp* LFrameworkApp::GetInstance()

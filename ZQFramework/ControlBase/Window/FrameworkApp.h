@@ -14,7 +14,9 @@ namespace ZQ {
 
 class LControlFactory;
 class LFont;
+class LGlobalHotKeyManager;
 class LRootWindow;
+class LStringTable;
 
 // The control base and the windows reach the application through the process-wide instance
 // (GetInstance): whichever application object was constructed last and still lives. The shell
@@ -66,11 +68,20 @@ public:
     virtual RCPtr<LFont> GetDefaultFont();
     virtual LControlFactory* GetControlFactory();
 
+    // The application's hot keys, delivering to the default notification center; made on first use.
+    const RCPtr<LGlobalHotKeyManager>& GetHotKeyManager();
+    // Start-up: the "GHK" keys of the descriptor's table (none for null), then Alt+F4 for
+    // "NID_APP_EXIT_REQ" unless that key is bound already.
+    void LoadHotKeys(const ConstRCPtr<LStringTable>& stringTable);
+
     void SetDefaultFont(const RCPtr<LFont>& font);
     // Not owned: the shell keeps the factory for the application's life.
     void SetControlFactory(LControlFactory* factory) { mControlFactory = factory; }
 
     uint32_t GetRootWindowCount() const { return static_cast<uint32_t>(mRootWindows.size()); }
+    // The window that edit requests act on: the last listed root window that has a native
+    // window (a modal window is listed after its owner); null when none.
+    virtual RCPtr<LRootWindow> GetTopVisibleRootWindow();
     // The first is the main window; null past the end.
     RCPtr<LRootWindow> GetRootWindow(uint32_t index) const;
     // The index, searched from the end; -1 when not listed.
@@ -79,6 +90,7 @@ public:
 private:
     std::vector<RCPtr<LRootWindow>> mRootWindows;
     RCPtr<LFont> mDefaultFont;
+    RCPtr<LGlobalHotKeyManager> mHotKeyManager;
     LControlFactory* mControlFactory = nullptr;
     LFrameworkApp* mPreviousInstance = nullptr;
 };

@@ -45,6 +45,7 @@ void LRootWindow::LinkQueue(LRootWindow& rootWindow)
 {
     // A new queue always takes its distributor; the link to itself counts as internal.
     VERIFY_SUCCEEDED(rootWindow.SetDistributor(NotificationDistributorRCPtr(&rootWindow)));
+    rootWindow.mHotKeyManager = new LGlobalHotKeyManager(rootWindow.GetPostingReceiver());
 }
 
 LRootWindow::~LRootWindow()
@@ -131,12 +132,14 @@ ZQRESULT LRootWindow::SetRootControl(const ControlRCPtr& control)
             mRootControlCounted = false;
         }
         (void)old->Detach();
-        // The hot-key table is emptied with the hot-key code.
     }
+    if (mHotKeyManager)
+        mHotKeyManager->GetShortcuts().Clear();
     if (!control)
         return S_OK;
     mRootControl = control;
-    // The "GHK" strings load into the hot-key table with the hot-key code.
+    if (mHotKeyManager && control->GetStringTable())
+        (void)mHotKeyManager->GetShortcuts().LoadFromStringTable(control->GetStringTable(), u"GHK");
     if (!control->GetRootWindow())
         (void)control->SetRootWindow(RCPtr<LRootWindow>(this));
     const RectL client = GetClientRect();

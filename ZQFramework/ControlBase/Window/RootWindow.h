@@ -5,6 +5,7 @@
 
 #include "ZQFramework/ControlBase/Window/Control.h"
 #include "ZQFramework/ControlBase/Window/CursorHandle.h"
+#include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
 #include "ZQFramework/ControlBase/Window/IWindowOSServices.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/Notification/NotificationDistributor.h"
@@ -127,6 +128,8 @@ public:
     const RCPtr<LRootWindow>& GetModalWindow() const { return mModalWindow; }
 
     IWindowOSServices* GetOSServices() const { return mOSServices; }
+    // Delivers to this window's queue; holds the root control's "GHK" keys.
+    const RCPtr<LGlobalHotKeyManager>& GetHotKeyManager() const { return mHotKeyManager; }
     const RCPtr<LRenderer>& GetRenderer() const { return mRenderer; }
 
     // Drops every client, forgets the services, uninstalls the root control and shuts the queue.
@@ -161,6 +164,7 @@ private:
     RCPtr<LRootWindow> mModalWindow;
     // Whether an internal reference is counted for the installed root control.
     bool mRootControlCounted = false;
+    RCPtr<LGlobalHotKeyManager> mHotKeyManager;
 };
 
 using RootWindowRCPtr = RCPtr<LRootWindow>;

@@ -294,7 +294,11 @@ TEST_F(ControlLayoutTest, CollapsingWhileFocusedHandsTheFocusToTheParent)
     Probe(item)->SetFocusFlagForTest(true);
     ASSERT_EQ(S_OK, item->SetLayout(0, At(0), Self(0)));
     EXPECT_EQ(1, Probe(box)->focusRequests);
-    const ControlRCPtr unfocused = Child(u"Other", FixedLayout(0, 20, 50, 10), box);
+    // Not focusable: a focusable child added while its parent holds the focus would take it.
+    RCPtr<LLayoutDescriptor> otherLayout = FixedLayout(0, 20, 50, 10);
+    otherLayout->SetTabStop(-1);
+    const ControlRCPtr unfocused = Child(u"Other", otherLayout, box);
+    ASSERT_FALSE(unfocused->HasFocus());
     ASSERT_EQ(S_OK, unfocused->SetLayout(1, At(20), Self(0)));
     EXPECT_EQ(1, Probe(box)->focusRequests);
 }

@@ -1,0 +1,141 @@
+// ZQ::LControl: context menus from the string table, forwarding of menu commands that are hot keys, shortcut queries.
+#include <algorithm>
+#include <vector>
+
+#include "ZQFramework/ControlBase/Skin/MenuDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/MenuItemDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/StringTable.h"
+#include "ZQFramework/ControlBase/Window/Control.h"
+#include "ZQFramework/ControlBase/Window/FrameworkApp.h"
+#include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
+#include "ZQFramework/ControlBase/Window/RootWindow.h"
+
+namespace ZQ {
+
+namespace {
+
+const char16_t kContextMenuPrefix[] = u"CONTEXT_MENU";
+
+// The hot-key manager whose table binds the command: the window's first, then the application's.
+RCPtr<LGlobalHotKeyManager> FindCommandManager(const RCPtr<LRootWindow>& root, const WString& command)
+{
+    if (root && root->GetHotKeyManager() && root->GetHotKeyManager()->GetShortcuts().HasCommand(command))
+        return root->GetHotKeyManager();
+    LFrameworkApp* app = LFrameworkApp::GetInstance();
+    if (app && app->GetHotKeyManager()->GetShortcuts().HasCommand(command))
+        return app->GetHotKeyManager();
+    return nullptr;
+}
+
+// The pairs with the prefix removed from their ids, made into one menu.
+RCPtr<LMenuDescriptor> MenuFromPairs(const LStringTable::StringPairArray& pairs, uint32_t prefixLength)
+{
+    LStringTable::StringPairArray stripped;
+    for (uint32_t i = 0; i < pairs.GetCount(); ++i) {
+        const auto& pair = pairs.GetAt(i);
+        (void)stripped.AddItem({pair.first.Mid(static_cast<int32_t>(prefixLength)), pair.second});
+    }
+    return LMenuDescriptor::CreateFromStrings(stripped);
+}
+
+}  // namespace
+
+ZQRESULT LControl::SetContextMenu(const ConstRCPtr<LMenuDescriptor>& menu)
+{
+    if (mContextMenu)
+        (void)RegisterCommandHandlers(mContextMenu, false);
+    mContextMenu = menu;
+    if (mContextMenu)
+        (void)RegisterCommandHandlers(mContextMenu, true);
+    return S_OK;
+}
+
+ZQRESULT LControl::RegisterCommandHandlers(const ConstRCPtr<LMenuDescriptor>& menu, bool doRegister)
+{
+    if (!menu)
+        return E_INVALIDARG;
+    for (uint32_t i = 0; i < menu->GetItemCount(); ++i) {
+        const RCPtr<LMenuItemDescriptor>& item = menu->GetItem(i);
+        if (!item)
+            continue;
+        if (item->GetItemCount() > 0) {
+            (void)RegisterCommandHandlers(ConstRCPtr<LMenuDescriptor>(item.Get()), doRegister);
+            continue;
+        }
+        const WString& command = item->GetId();
+        if (!FindCommandManager(GetRootWindowPtr(), command))
+            continue;
+        if (doRegister)
+            (void)RegisterDirectHandler(&LControl::ForwardCommand, command.GetString());
+        else if (mHandlerTable)
+            (void)mHandlerTable->UnregisterForNotification(nullptr, command.GetString());
+    }
+    return S_OK;
+}
+
+NHRESULT LControl::ForwardCommand(const NotificationDistributorRCPtr&,
+                                  const ConstNotificationRCPtr& notification)
+{
+    const WString command = notification ? notification->GetNotificationName() : WString();
+    RCPtr<LGlobalHotKeyManager> manager = FindCommandManager(GetRootWindowPtr(), command);
+    if (!manager) {
+        if (LFrameworkApp* app = LFrameworkApp::GetInstance())
+            manager = app->GetHotKeyManager();
+    }
+    if (manager && manager->GetReceiver() && !command.IsEmpty())
+        (void)manager->GetReceiver()->ReceiveNotification(nullptr,
+                                                          LNotification::Create(command.GetString()));
+    return NH_HANDLED;
+}
+
+KeyCode& LControl::GetShortcutKey(KeyCode& out, const WString& command) const
+{
+    const ShortcutTable::KeyCodeArray keys = mShortcutTable.GetKeyCodes(command);
+    out = keys.GetCount() > 0 ? keys.GetAt(0) : KeyCode();
+    return out;
+}
+
+bool LControl::HasShortcut(const WString& command) const
+{
+    return mShortcutTable.HasCommand(command);
+}
+
+ZQRESULT LControl::SetNotificationReceiver(const NotificationReceiverRCPtr& receiver)
+{
+    mNotificationReceiver = receiver;
+    return S_OK;
+}
+
+ZQRESULT LControl::LoadContextMenuStrings(std::vector<RCPtr<LMenuDescriptor>>& out)
+{
+    const ConstRCPtr<LStringTable>& table = GetStringTable();
+    if (!table)
+        return S_FALSE;
+    const WString prefix(kContextMenuPrefix);
+    LStringTable::StringPairArray pairs;
+    (void)table->GetStringPairsWithPrefix(prefix + WString(u"."), pairs);
+    if (pairs.GetCount() > 0) {
+        out.push_back(MenuFromPairs(pairs, prefix.GetLength() + 1));
+        return S_FALSE;
+    }
+    (void)table->GetStringPairsWithPrefix(prefix, pairs);
+    // Group names compare by code units: CONTEXT_MENU10 sorts before CONTEXT_MENU2.
+    std::vector<std::u16string> groups;
+    for (uint32_t i = 0; i < pairs.GetCount(); ++i) {
+        const WString& id = pairs.GetAt(i).first;
+        const int32_t dot = id.Find(WString(u"."));
+        if (dot >= 0)
+            groups.emplace_back(id.Mid(0, dot).GetString());
+    }
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    for (const std::u16string& group : groups) {
+        const WString groupPrefix = WString(group.c_str()) + WString(u".");
+        LStringTable::StringPairArray groupPairs;
+        (void)table->GetStringPairsWithPrefix(groupPrefix, groupPairs);
+        out.push_back(MenuFromPairs(groupPairs, groupPrefix.GetLength()));
+    }
+    return S_FALSE;
+}
+
+}  // namespace ZQ
