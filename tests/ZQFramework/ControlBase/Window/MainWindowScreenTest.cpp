@@ -42,6 +42,11 @@ std::vector<std::string>& Seen()
     return seen;
 }
 
+void RecordKey(const RCPtr<LKeyParam>& p)
+{
+    Seen().push_back("Key " + Narrow(p->ToString()));
+}
+
 // The base control, but the top of the tree answers every hit itself, so the pointer and key
 // events the root window routes show up here with their point and code.
 class LScreenTop : public LControl {
@@ -61,14 +66,27 @@ public:
     }
     ZQRESULT KeyInput(const RCPtr<LKeyParam>& p) override
     {
-        Seen().push_back("Key " + Narrow(p->ToString()));
+        RecordKey(p);
+        return S_OK;
+    }
+};
+
+// The base control, recording the keys it gets: a press on the top hands the focus on to the
+// first focusable control inside, which then receives the keys.
+class LScreenChild : public LControl {
+public:
+    using LControl::LControl;
+
+    ZQRESULT KeyInput(const RCPtr<LKeyParam>& p) override
+    {
+        RecordKey(p);
         return S_OK;
     }
 };
 
 void MakeBaseControls(const RCPtr<LControlDescriptor>& descriptor)
 {
-    descriptor->SetCreateFunction(&LControl::Create<LControl>);
+    descriptor->SetCreateFunction(&LControl::Create<LScreenChild>);
     const RCPtr<LSkinDescriptor>& skin = descriptor->GetSkinDescriptor();
     const auto& children = skin ? skin->GetSubControlList() : RCPtr<LControlDescriptor::SubControlList>();
     for (uint32_t i = 0; children && i < children->GetCount(); ++i)
