@@ -107,7 +107,8 @@ TEST_F(SingleInstanceProcessTest, EightCopiesStartedTogetherGiveOneRunningAndSev
     EXPECT_EQ(handedOver, 7);
     ASSERT_NE(running, nullptr);
     ASSERT_TRUE(ZQTest::WaitUntil([&] { return Count(running->Out(), "line:") == 7; })) << running->Out();
-    EXPECT_EQ(running->Out().rfind("first\n", 0), 0u) << running->Out();
+    // The copy listens before it says "first", so handed-over lines may come before that word.
+    EXPECT_EQ(Count(running->Out(), "first\n"), 1u) << running->Out();
     // Each of the seven others' lines arrived once.
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(Count(running->Out(), " -copy" + std::to_string(i) + "\n"), i == runningIndex ? 0u : 1u)
