@@ -398,7 +398,7 @@ public:
     ZQRESULT GetRootOffset(PointD& out) const;
     // False (and a zero rectangle) when no child docked on neither axis counts.
     bool GetChildrenBounds(RectD& out);
-    // Writes the position and size specifications of both axes, then lays out.
+    // Writes the position and size records of both axes, then lays out.
     void SetPlacement(const RectD& rect, const RCPtr<LLayoutDescriptor>& model);
     // Both axes refer to the client area of the parent (or window): position 0, size 1.0 of it.
     void FillClientArea();

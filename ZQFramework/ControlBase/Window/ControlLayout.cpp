@@ -1,4 +1,4 @@
-// ZQ::LControl layout: evaluating the layout specifications, the limits and the layout pass that carries a change along the tree.
+// ZQ::LControl layout: evaluating the layout records, the limits and the layout pass that carries a change along the tree.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -462,7 +462,7 @@ void LControl::ProcessChildRectChange(const ControlRCPtr& child)
     (void)InvalidateContentRect(moved, false);
 }
 
-// --- Specifications ---------------------------------------------------------------------------------
+// --- Layout records ---------------------------------------------------------------------------------
 
 ZQRESULT LControl::GetLayout(int32_t axis, LayoutPositionSpec& position, LayoutSizeSpec& size) const
 {

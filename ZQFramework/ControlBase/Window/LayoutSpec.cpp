@@ -1,4 +1,4 @@
-// The evaluation of one layout specification record: positions, sizes and size limits against a reference frame.
+// The evaluation of one layout record: positions, sizes and size limits against a reference frame.
 #include "ZQFramework/ControlBase/Window/LayoutSpec.h"
 
 #include <cmath>

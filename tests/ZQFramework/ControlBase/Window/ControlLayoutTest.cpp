@@ -1,4 +1,4 @@
-// Tests of layout: the evaluation of position, size and limit specifications, and the layout pass along the tree.
+// Tests of layout: the evaluation of position, size and limit records, and the layout pass along the tree.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,7 +105,7 @@ TEST(LayoutSpecTest, RecordsEvaluateAgainstTheirFrames)
 }
 
 // Every row places one control under the 200 x 100 parent with its client area at (8, 4).
-TEST_F(ControlLayoutTest, SpecificationsPlaceTheControlAsTheirTableSays)
+TEST_F(ControlLayoutTest, LayoutRecordsPlaceTheControlAsTheirTableSays)
 {
     // A named sibling at (10, 0) sized 50 x 20.
     (void)Child(u"Left", FixedLayout(10, 0, 50, 20));
@@ -333,7 +333,7 @@ TEST_F(ControlLayoutTest, AFixedSizeTopLevelControlPutsItsWindowBack)
               mServices.CallsStartingWith("SetClientRect"));
 }
 
-TEST_F(ControlLayoutTest, SpecificationSettersReportWhetherTheyHold)
+TEST_F(ControlLayoutTest, LayoutRecordSettersReportWhetherTheyHold)
 {
     const ControlRCPtr item = Child(u"Item", FixedLayout(0, 0, 50, 10));
     LayoutPositionSpec position;

@@ -1,4 +1,4 @@
-// Fixtures of the layout and drawing tests: a probing control, layout specification builders and trees built from descriptors.
+// Fixtures of the layout and drawing tests: a probing control, layout record builders and trees built from descriptors.
 #pragma once
 
 #include <functional>
