@@ -388,6 +388,8 @@ public:
     ZQRESULT ApplyMinimumSize(PointD& position, PointD& size);
     ZQRESULT ApplyMaximumSize(PointD& position, PointD& size);
     double GetChildrenExtent(int32_t first, int32_t last, int32_t axis);
+    // The extent of what a limit record that refers to children measures: all of them, or the named one.
+    double GetLimitChildrenExtent(const LayoutSizeSpec& limit, int32_t axis);
     ZQRESULT GetLayout(int32_t axis, LayoutPositionSpec& position, LayoutSizeSpec& size) const;
     ZQRESULT SetLayout(int32_t axis, const LayoutPositionSpec& position, const LayoutSizeSpec& size);
     ZQRESULT SetPlacement(const LayoutPositionSpec& xPosition, const LayoutSizeSpec& xSize,

@@ -206,13 +206,7 @@ ZQRESULT LControl::ApplyMinimumSize(PointD& position, PointD& size)
         }
         if (mChildren.GetCount() == 0)
             continue;
-        double children = 0.0;
-        if (limit.controlName == WString(u"Children")) {
-            children = GetChildrenExtent(0, static_cast<int32_t>(mChildren.GetCount()) - 1, axis);
-        } else {
-            const int32_t index = mChildren.FindByName(limit.controlName);
-            children = index >= 0 ? GetChildrenExtent(index, index, axis) : 0.0;
-        }
+        const double children = GetLimitChildrenExtent(limit, axis);
         if (!(children > 0.0) || children == extent)
             continue;
         const double edge = EvaluateLimitSpec(limit, children, point, static_cast<float>(anchor));
@@ -237,6 +231,14 @@ ZQRESULT LControl::ApplyMinimumSize(PointD& position, PointD& size)
     return failed ? E_FAIL : result;
 }
 
+double LControl::GetLimitChildrenExtent(const LayoutSizeSpec& limit, int32_t axis)
+{
+    if (limit.controlName == WString(u"Children"))
+        return GetChildrenExtent(0, static_cast<int32_t>(mChildren.GetCount()) - 1, axis);
+    const int32_t index = mChildren.FindByName(limit.controlName);
+    return index >= 0 ? GetChildrenExtent(index, index, axis) : 0.0;
+}
+
 ZQRESULT LControl::ApplyMaximumSize(PointD& position, PointD& size)
 {
     if (!mLayout)
@@ -258,13 +260,7 @@ ZQRESULT LControl::ApplyMaximumSize(PointD& position, PointD& size)
         }
         if (mChildren.GetCount() == 0)
             continue;
-        double children = 0.0;
-        if (limit.controlName == WString(u"Children")) {
-            children = GetChildrenExtent(0, static_cast<int32_t>(mChildren.GetCount()) - 1, axis);
-        } else {
-            const int32_t index = mChildren.FindByName(limit.controlName);
-            children = index >= 0 ? GetChildrenExtent(index, index, axis) : 0.0;
-        }
+        const double children = GetLimitChildrenExtent(limit, axis);
         if (!(children > 0.0) || children == extent)
             continue;
         const double edge = EvaluateLimitSpec(limit, children, point, static_cast<float>(anchor));
