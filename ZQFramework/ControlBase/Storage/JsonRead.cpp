@@ -95,4 +95,32 @@ const std::string& ToText(const Json& value)
     return value.get_ref<const std::string&>();
 }
 
+const Json& ExpectPair(const Json& value)
+{
+    if (!value.is_array())
+        throw Json::type_error::create(302, std::string("type must be array, but is ") + value.type_name(),
+                                       &value);
+    return value;
+}
+
+LLookTextDescriptor::TextPlacement ReadTextPlacement(const Json& record)
+{
+    LLookTextDescriptor::TextPlacement placement;
+    placement.xAlignment = ToFloat(Required(record, "xAlignment"));
+    placement.yAlignment = ToFloat(Required(record, "yAlignment"));
+    const Json& xRel = ExpectPair(Required(record, "xRelOffset"));
+    placement.xRelOffset0 = ToFloat(xRel.at(0));
+    placement.xRelOffset1 = ToFloat(xRel.at(1));
+    const Json& yRel = ExpectPair(Required(record, "yRelOffset"));
+    placement.yRelOffset0 = ToFloat(yRel.at(0));
+    placement.yRelOffset1 = ToFloat(yRel.at(1));
+    const Json& xAbs = ExpectPair(Required(record, "xAbsOffset"));
+    placement.xAbsOffset0 = ToInt32(xAbs.at(0));
+    placement.xAbsOffset1 = ToInt32(xAbs.at(1));
+    const Json& yAbs = ExpectPair(Required(record, "yAbsOffset"));
+    placement.yAbsOffset0 = ToInt32(yAbs.at(0));
+    placement.yAbsOffset1 = ToInt32(yAbs.at(1));
+    return placement;
+}
+
 }  // namespace ZQ::JsonRead

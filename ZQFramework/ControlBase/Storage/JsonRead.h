@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ZQFramework/ControlBase/Skin/LookTextDescriptor.h"
 #include "ZQFramework/Utilities/Storage/StringT.h"
 
 namespace ZQ::JsonRead {
@@ -26,6 +27,12 @@ const Json& Required(const Json& object, const char* key);
 const Json* Optional(const Json& object, const char* key);
 // The value must be an array ("array expected" otherwise).
 const Json& ExpectArray(const Json& value);
+// A two-element array of a look text record: the library's errors for another type and for fewer
+// elements; further elements are ignored.
+const Json& ExpectPair(const Json& value);
+// Where a look's label text goes: the alignments and the relative and absolute offset pairs of a
+// look text record.
+LLookTextDescriptor::TextPlacement ReadTextPlacement(const Json& record);
 
 // Any number, or a bool as 0 or 1; fractions are cut toward zero and values beyond the 32-bit range
 // saturate. Anything else raises the library's "type must be number" error.

@@ -24,16 +24,6 @@ typename Map::mapped_type FindIn(const Map& map, const WString& name)
     return found == map.end() ? typename Map::mapped_type() : found->second;
 }
 
-// A two-element array of the look text record: the library's errors for another type and for
-// fewer elements; further elements are ignored.
-const Json& ExpectPair(const Json& value)
-{
-    if (!value.is_array())
-        throw Json::type_error::create(302, std::string("type must be array, but is ") + value.type_name(),
-                                       &value);
-    return value;
-}
-
 }  // namespace
 
 JsonSkinStorageBackend::ReaderContext::ReaderContext(const WString& basePath,
@@ -268,21 +258,7 @@ ConstRCPtr<LLookDescriptor> JsonSkinStorageBackend::ReaderContext::ReadLook(cons
 
     ConstRCPtr<LLookTextDescriptor> text;
     if (const Json* textRecord = Optional(record, "text")) {
-        LLookTextDescriptor::TextPlacement placement;
-        placement.xAlignment = ToFloat(Required(*textRecord, "xAlignment"));
-        placement.yAlignment = ToFloat(Required(*textRecord, "yAlignment"));
-        const Json& xRel = ExpectPair(Required(*textRecord, "xRelOffset"));
-        placement.xRelOffset0 = ToFloat(xRel.at(0));
-        placement.xRelOffset1 = ToFloat(xRel.at(1));
-        const Json& yRel = ExpectPair(Required(*textRecord, "yRelOffset"));
-        placement.yRelOffset0 = ToFloat(yRel.at(0));
-        placement.yRelOffset1 = ToFloat(yRel.at(1));
-        const Json& xAbs = ExpectPair(Required(*textRecord, "xAbsOffset"));
-        placement.xAbsOffset0 = ToInt32(xAbs.at(0));
-        placement.xAbsOffset1 = ToInt32(xAbs.at(1));
-        const Json& yAbs = ExpectPair(Required(*textRecord, "yAbsOffset"));
-        placement.yAbsOffset0 = ToInt32(yAbs.at(0));
-        placement.yAbsOffset1 = ToInt32(yAbs.at(1));
+        const LLookTextDescriptor::TextPlacement placement = ReadTextPlacement(*textRecord);
         RCPtr<LVisualPartDescriptor> foreground = FindPart(ToWString(Required(*textRecord, "part")));
         if (!foreground)
             ThrowError("text foreground client part not found");

@@ -135,14 +135,6 @@ PartRecord ReadPartRecord(const Json& document)
     return part;
 }
 
-const Json& ExpectPair(const Json& value)
-{
-    if (!value.is_array())
-        throw Json::type_error::create(302, std::string("type must be array, but is ") + value.type_name(),
-                                       &value);
-    return value;
-}
-
 LookRecord ReadLookRecord(const Json& document)
 {
     LookRecord look;
@@ -156,21 +148,7 @@ LookRecord ReadLookRecord(const Json& document)
     if (const Json* list = Optional(document, "nonClientList"))
         look.nonClientListName = ToWString(*list);
     if (const Json* text = Optional(document, "text")) {
-        LLookTextDescriptor::TextPlacement placement;
-        placement.xAlignment = ToFloat(Required(*text, "xAlignment"));
-        const Json& xRel = ExpectPair(Required(*text, "xRelOffset"));
-        placement.xRelOffset0 = ToFloat(xRel.at(0));
-        placement.xRelOffset1 = ToFloat(xRel.at(1));
-        const Json& xAbs = ExpectPair(Required(*text, "xAbsOffset"));
-        placement.xAbsOffset0 = ToInt32(xAbs.at(0));
-        placement.xAbsOffset1 = ToInt32(xAbs.at(1));
-        placement.yAlignment = ToFloat(Required(*text, "yAlignment"));
-        const Json& yRel = ExpectPair(Required(*text, "yRelOffset"));
-        placement.yRelOffset0 = ToFloat(yRel.at(0));
-        placement.yRelOffset1 = ToFloat(yRel.at(1));
-        const Json& yAbs = ExpectPair(Required(*text, "yAbsOffset"));
-        placement.yAbsOffset0 = ToInt32(yAbs.at(0));
-        placement.yAbsOffset1 = ToInt32(yAbs.at(1));
+        const LLookTextDescriptor::TextPlacement placement = ReadTextPlacement(*text);
         look.textPartName = ToWString(Required(*text, "part"));
         look.text = placement;
     }
