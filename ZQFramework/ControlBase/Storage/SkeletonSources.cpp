@@ -132,6 +132,8 @@ std::string FormatAppControlsHeader(const ControlClassInfoArray& classes,
 
 int32_t WriteAppControlsHeader(const ControlClassInfoArray& classes, const FrameworkControlClasses& framework)
 {
+    if (!HasSkinFolder())
+        return E_FAIL;
     const std::string text = FormatAppControlsHeader(classes, framework);
     const ZQRESULT written = WriteCodeFileIfChanged(
         CodeFilePath(GetGeneratedCodeFolder(), GetAppControlsHeaderName()), text);

@@ -33,7 +33,7 @@ void CollectControlsOfClass(const ConstRCPtr<LControlDescriptor>& descriptor, co
 std::string FormatAppControlsHeader(const ControlClassInfoArray& classes,
                                     const FrameworkControlClasses& framework);
 // Writes it into the generated-code folder when its text changed: S_FALSE (1) when unchanged, else
-// the number of bytes written; E_FAIL when the file cannot be replaced.
+// the number of bytes written; E_FAIL without a skin project root or when the file cannot be replaced.
 int32_t WriteAppControlsHeader(const ControlClassInfoArray& classes,
                                const FrameworkControlClasses& framework);
 
