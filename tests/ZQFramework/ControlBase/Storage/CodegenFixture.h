@@ -179,7 +179,7 @@ inline Json ClassSkin(const std::string& className, const std::string& skin, con
 {
     Json entry = {{"class", className}, {"skin", skin}, {"lookList", {prefix + "Look"}}};
     if (!children.empty())
-        entry["subControls"] = children;
+        entry["subControls"] = children.is_array() ? children : Json::array({children});
     return entry;
 }
 
