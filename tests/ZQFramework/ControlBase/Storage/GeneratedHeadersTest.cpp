@@ -1,12 +1,16 @@
 // The generated headers: StringTables.h, ControlClassRegistrations.h and AppControls_pch.h, and their only-on-change writes.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ZQFramework/ControlBase/Skin/ApplicationDescriptor.h"
 #include "ZQFramework/ControlBase/Storage/ControlClassRegistrations.h"
+#include "ZQFramework/ControlBase/Storage/ControlClasses.h"
 #include "ZQFramework/ControlBase/Storage/SkeletonSources.h"
 #include "ZQFramework/ControlBase/Storage/StringTablesHeader.h"
 #include "tests/Support/DebugLogCapture.h"
@@ -298,6 +302,54 @@ TEST_F(ComparedFiles, AFailingWriteKeepsTheOldFile)
         SkinUtils::SetCodeFileFaultForTesting(nullptr);
     }
     EXPECT_EQ(Listing(GeneratedCode()), "AppControls_pch.h\nControlClassRegistrations.h\nStringTables.h\n");
+}
+
+// Runs the generator in a child process that cannot write to root-owned read-only folders (as
+// "nobody" when the tests run as root, who may write anywhere). 0 for S_OK, 1 for S_FALSE, 2 for
+// E_FAIL, 3 for a raised error, 4 for anything else.
+int RunWithoutWriteAccess(const std::function<ZQRESULT()>& generate)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(5);
+        int code = 4;
+        try {
+            const ZQRESULT result = generate();
+            code = result == S_OK ? 0 : result == S_FALSE ? 1 : result == E_FAIL ? 2 : 4;
+        } catch (const std::exception&) {
+            code = 3;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(ComparedFiles, AReadOnlyFolderKeepsTheOldFile)
+{
+    // The child may read the project: the scratch folder is private to its owner otherwise.
+    fs::permissions(mScratch.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    std::vector<ComparedFile> files = mFiles;
+    files.push_back({"Application.classes", [] { return SkinUtils::WriteControlClassesJson(); }});
+    for (const ComparedFile& file : files) {
+        const fs::path folder = std::string(file.name) == "Application.classes" ? AppSkins()
+                                                                                : GeneratedCode();
+        const std::string old = file.name == std::string("Application.classes")
+                                    ? ClassesJson({{"Demo.MyPanel", "LMyPanel", "LPanel"}})
+                                    : std::string("old text\n");
+        ScratchFolder::Write(folder / file.name, old);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        EXPECT_EQ(RunWithoutWriteAccess(file.generate), 2) << file.name;
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(ScratchFolder::Read(folder / file.name), old) << file.name;
+    }
+    EXPECT_EQ(Listing(GeneratedCode()), "AppControls_pch.h\nControlClassRegistrations.h\nStringTables.h\n");
+    EXPECT_EQ(Listing(AppSkins()), "Application.classes\n");
 }
 
 TEST_F(ComparedFiles, WithoutARootEveryGeneratorFailsAndTouchesNothing)

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "ZQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "ZQFramework/ControlBase/Storage/ControlClassRegistrations.h"
+#include "ZQFramework/ControlBase/Storage/ControlClasses.h"
 #include "ZQFramework/ControlBase/Storage/SkeletonExpansion.h"
 #include "ZQFramework/ControlBase/Storage/SkeletonSources.h"
 #include "ZQFramework/ControlBase/Storage/SkeletonTemplates.h"
@@ -365,6 +367,35 @@ TEST_F(SkeletonProject, WithoutGeneratedCodeFolderSkeletonsAreWrittenAndTheResul
     fs::create_directories(GeneratedCode());
     EXPECT_EQ(Generate(application), S_OK);  // no classes file: an empty table
     EXPECT_EQ(Listing(Skeletons()), "");
+}
+
+TEST_F(SkeletonProject, AMalformedClassesFileStopsEveryGeneratorBeforeItWrites)
+{
+    const auto application = Read(ProjectDocument());
+    WriteClassesFile(ClassesJson({{"Demo.MyPanel", "LMyPanel", "LPanel"}}));
+    ASSERT_EQ(SkinUtils::WriteControlClassRegistrations(), S_OK);
+    ASSERT_EQ(Generate(application), S_OK);
+    const std::string malformed = "{\"classes\": [{\"Name\": \"Demo.MyPanel\", \"C++ Class\": 5}]}";
+    WriteClassesFile(malformed);
+    std::map<std::string, std::pair<std::string, int64_t>> before;
+    for (const auto& entry : fs::recursive_directory_iterator(mRoot)) {
+        if (entry.is_regular_file()) {
+            AgeFile(entry.path());
+            before[entry.path().string()] = {ScratchFolder::Read(entry.path()),
+                                             ModificationTime(entry.path())};
+        }
+    }
+    EXPECT_THROW((void)SkinUtils::WriteControlClassesJson(), nlohmann::json::exception);
+    EXPECT_THROW((void)SkinUtils::WriteControlClassRegistrations(), nlohmann::json::exception);
+    EXPECT_THROW((void)Generate(application), nlohmann::json::exception);
+    std::map<std::string, std::pair<std::string, int64_t>> after;
+    for (const auto& entry : fs::recursive_directory_iterator(mRoot)) {
+        if (entry.is_regular_file())
+            after[entry.path().string()] = {ScratchFolder::Read(entry.path()),
+                                            ModificationTime(entry.path())};
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(before.size(), 7u);  // two templates, the classes file, two skeletons, two headers
 }
 
 TEST_F(SkeletonProject, WithoutARootNothingIsReadOrWritten)
