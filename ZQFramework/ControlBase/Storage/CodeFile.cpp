@@ -112,8 +112,11 @@ bool CodeFileHolds(const std::string& path, const std::string& text)
 
 ZQRESULT ReplaceCodeFile(const std::string& path, const std::string& text)
 {
+    // A folder in the file's place cannot be opened as the file: nothing to replace.
+    struct stat status {};
+    const bool folder = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     ReplacementFile file;
-    if (FaultAt(path, CodeFileStep::kCreate) || file.Create(path) != 0) {
+    if (folder || FaultAt(path, CodeFileStep::kCreate) || file.Create(path) != 0) {
         LogCodeGeneration("cannot create a file beside " + path + "; it stays as it was");
         return E_FAIL;
     }

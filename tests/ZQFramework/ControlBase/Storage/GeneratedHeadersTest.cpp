@@ -352,6 +352,15 @@ TEST_F(ComparedFiles, AReadOnlyFolderKeepsTheOldFile)
     EXPECT_EQ(Listing(AppSkins()), "Application.classes\n");
 }
 
+TEST_F(ComparedFiles, AFolderInTheFilesPlaceGivesEFail)
+{
+    for (const ComparedFile& file : mFiles) {
+        fs::create_directories(GeneratedCode() / file.name / "inside");
+        EXPECT_EQ(file.generate(), E_FAIL) << file.name;
+        EXPECT_TRUE(fs::is_directory(GeneratedCode() / file.name / "inside")) << file.name;
+    }
+}
+
 TEST_F(ComparedFiles, WithoutARootEveryGeneratorFailsAndTouchesNothing)
 {
     SkinUtils::SetSkinFolderForTesting(WString());
