@@ -34,8 +34,8 @@ bool CodeFileHolds(const std::string& path, const std::string& text);
 
 // Writes text into a new file beside path and renames it over path, so a reader sees the old file
 // or the new one and a failure keeps the old one. S_OK when replaced; E_FAIL when the new file
-// cannot be made there or a folder stands in the file's place (nothing is changed); a failing write or rename raises a runtime error
-// naming the step and the path, and the old file stays.
+// cannot be made there or a folder stands in the file's place (nothing is changed); a failing write
+// or rename raises a runtime error naming the step and the path, and the old file stays.
 ZQRESULT ReplaceCodeFile(const std::string& path, const std::string& text);
 // S_FALSE (1) when the file already holds text (as CodeFileHolds); else ReplaceCodeFile.
 ZQRESULT WriteCodeFileIfChanged(const std::string& path, const std::string& text);
