@@ -14,8 +14,7 @@ bool FrameworkControlClasses::IsFrameworkClass(const WString& className) const
 
 WString FrameworkControlClasses::FindRegisteredClass(const WString& registeredName) const
 {
-    const auto found = registeredClasses.find(registeredName);
-    return found == registeredClasses.end() ? WString() : found->second;
+    return registeredClassOf ? registeredClassOf(registeredName) : WString();
 }
 
 }  // namespace ZQ::SkinUtils

@@ -109,8 +109,10 @@ inline ZQ::SkinUtils::FrameworkControlClasses FrameworkClasses()
         {"Framework.StatusBar", "LStatusBar"}, {"Framework.MainMenu", "LMainMenu"},
         {"Framework.ToolTip", "LToolTip"},     {"Framework.ScrollBar", "LScrollbar"},
         {"Framework.Knob", "LKnob"},           {"Framework.Dialog", "LDialog"}};
-    for (const auto& [name, className] : registered)
-        table.registeredClasses[ZQ::WString(name.c_str())] = ZQ::WString(className.c_str());
+    table.registeredClassOf = [registered](const ZQ::WString& name) {
+        const auto found = registered.find(ZQTest::N(name));
+        return found == registered.end() ? ZQ::WString() : ZQ::WString(found->second.c_str());
+    };
     return table;
 }
 
