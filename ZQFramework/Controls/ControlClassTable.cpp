@@ -3,6 +3,11 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/Dropper.h"
+#include "ZQFramework/Controls/FileDropper.h"
+#include "ZQFramework/Controls/Label.h"
+#include "ZQFramework/Controls/MultiStateButton.h"
+#include "ZQFramework/Controls/ToolTip.h"
 
 namespace ZQ {
 
@@ -27,15 +32,15 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.CenteredSlider": ZQ::LCenteredSlider
         // "Framework.Knob": ZQ::LKnob
         // "Framework.TabControl": ZQ::LTabControl
-        // "Framework.Label": ZQ::LLabel
+        {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
         // "Framework.TextBox": ZQ::LTextBox
         // "Framework.NumericUpDown": ZQ::LNumericUpDown
-        // "Framework.ToolTip": ZQ::LToolTip
+        {u"Framework.ToolTip", &LControl::Create<LToolTip>, "ZQ::LToolTip"},
         // "Framework.PopupMenu": ZQ::LPopupMenu
         // "Framework.MenuItem": ZQ::LMenuListBoxItem
         // "Framework.ComboMenu": ZQ::LComboMenu
         // "Framework.MainMenu": ZQ::LMainMenu
-        // "Framework.FileDropper": ZQ::LFileDropper
+        {u"Framework.FileDropper", &LControl::Create<LFileDropper>, "ZQ::LFileDropper"},
         // "Framework.StatusBar": ZQ::LStatusBar
         // "Framework.SplitterH": ZQ::LSplitterH
         // "Framework.SplitterV": ZQ::LSplitterV
@@ -43,12 +48,12 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.ProgressBar": ZQ::LProgressBar
         // "Framework.TreeView": ZQ::LTreeView
         // "Framework.TreeViewItem": ZQ::LTreeViewItem
-        // "Framework.Dropper": ZQ::LDropper
+        {u"Framework.Dropper", &LControl::Create<LDropper>, "ZQ::LDropper"},
         // "Framework.ScrollView": ZQ::LScrollView
         // "Framework.Dialog": ZQ::LDialog
         // "Framework.RadioButtonPanel": ZQ::LRadioButtonPanel
         // "Framework.Graph": ZQ::LGraph
-        // "Framework.MultiStateButton": ZQ::LMultiStateButton
+        {u"Framework.MultiStateButton", &LControl::Create<LMultiStateButton>, "ZQ::LMultiStateButton"},
     };
     return table;
 }
