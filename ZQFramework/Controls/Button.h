@@ -65,7 +65,12 @@ public:
     bool GetIsRadio() const { return mIsRadio; }
     void SetAutoRepeat(bool autoRepeat) { mAutoRepeat = autoRepeat; }
     bool GetAutoRepeat() const { return mAutoRepeat; }
-    void SetDisplayOnly(bool displayOnly) { mDisplayOnly = displayOnly; }
+    // Shows the look of the new kind at once.
+    void SetDisplayOnly(bool displayOnly)
+    {
+        mDisplayOnly = displayOnly;
+        (void)UpdateLook();
+    }
     bool GetDisplayOnly() const { return mDisplayOnly; }
     void SetStayPressedOutside(bool stay) { mStayPressedOutside = stay; }
     bool GetStayPressedOutside() const { return mStayPressedOutside; }
