@@ -16,7 +16,8 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
-        mOwner = Add(u"button", 200, 150, 96, 28, u"owner");
+        // No tool-tip text of its own, so hovering it makes no tip beside the ones a test makes.
+        mOwner = Add(u"toggleButton", 200, 150, 96, 28, u"owner");
     }
     // A tip of the owner with that text, not yet shown.
     LToolTip* MakeTip(const char16_t* text = u"Scans for the device", const ControlRCPtr& owner = nullptr)
@@ -188,4 +189,46 @@ TEST_F(ToolTipTest, TheTipIsNeverHitByThePointerNorFocusable)
                                     local, false);
     EXPECT_NE(static_cast<LControl*>(tip), hit.Get());
     EXPECT_TRUE(tip->IsNotFocusable());
+}
+
+TEST_F(ToolTipTest, HoveringAControlWithAToolTipTextShowsItsTipBelowThePointerAndHidesItAgain)
+{
+    const ControlRCPtr owner = Add(u"button", 200, 220, 96, 28, u"hovered");
+    (void)MoveTo(230, 235);
+    const ControlRCPtr tipControl = owner->GetChild(WString(u"toolTip"));
+    auto* tip = dynamic_cast<LToolTip*>(tipControl.Get());
+    ASSERT_TRUE(tip);
+    EXPECT_EQ("Does the thing", Narrow(tip->GetText()));
+    EXPECT_EQ(LToolTip::kWaiting, tip->GetShowState());
+    Idle(15, 33);
+    EXPECT_FALSE(tip->IsVisible(false));
+    Idle(1, 33);
+    ASSERT_TRUE(tip->IsVisible(true));
+    EXPECT_EQ((PointD{230, 255}), tip->GetRootPosition());
+    Idle(151, 33);
+    EXPECT_TRUE(tip->IsVisible(false));
+    Idle(2, 33);
+    EXPECT_FALSE(tip->IsVisible(false));
+    EXPECT_EQ(-1, owner->IndexOfChild(tip, LControl::kInsertionOrder));
+}
+
+TEST_F(ToolTipTest, MovingToAnotherControlRightAfterATipVanishedShowsTheNextTipAtOnce)
+{
+    const RCPtr<LControlDescriptor> descriptor = SkinDescriptor(u"toggleButton");
+    SetLabel(descriptor, u"TOOLTIP", u"Switches the option");
+    const ControlRCPtr owner = Add(u"button", 200, 220, 96, 28, u"hovered");
+    const ControlRCPtr other = Add(u"toggleButton", 320, 220, 96, 28, u"other");
+    (void)MoveTo(230, 235);
+    Idle(17, 33);
+    auto* first = dynamic_cast<LToolTip*>(owner->GetChild(WString(u"toolTip")).Get());
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->IsVisible(true));
+    // Leaving the owner hides its shown tip; the next control's tip comes without the delay.
+    (void)MoveTo(330, 235);
+    auto* second = dynamic_cast<LToolTip*>(other->GetChild(WString(u"toolTip")).Get());
+    ASSERT_TRUE(second);
+    EXPECT_EQ("Switches the option", Narrow(second->GetText()));
+    EXPECT_EQ(LToolTip::kShown, second->GetShowState());
+    EXPECT_TRUE(second->IsVisible(true));
+    EXPECT_EQ((PointD{330, 255}), second->GetRootPosition());
 }
