@@ -232,3 +232,16 @@ TEST_F(ToolTipTest, MovingToAnotherControlRightAfterATipVanishedShowsTheNextTipA
     EXPECT_TRUE(second->IsVisible(true));
     EXPECT_EQ((PointD{330, 255}), second->GetRootPosition());
 }
+
+TEST_F(ToolTipTest, LeavingAndReenteringAControlBeforeAnIdlePassGivesItOneWorkingTip)
+{
+    const ControlRCPtr owner = Add(u"button", 200, 220, 96, 28, u"hovered");
+    (void)MoveTo(230, 235);
+    (void)MoveTo(400, 330);
+    (void)MoveTo(232, 236);
+    Idle(17, 33);
+    auto* tip = dynamic_cast<LToolTip*>(owner->GetChild(WString(u"toolTip")).Get());
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(tip->IsVisible(true));
+    EXPECT_EQ((PointD{232, 256}), tip->GetRootPosition());
+}
