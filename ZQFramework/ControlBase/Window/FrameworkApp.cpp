@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "ZQFramework/ControlBase/Skin/StringTable.h"
+#include "ZQFramework/ControlBase/Window/Clipboard.h"
 #include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
@@ -28,12 +29,16 @@ std::chrono::steady_clock::time_point ClockStart()
 LFrameworkApp::LFrameworkApp() : mPreviousInstance(gFrameworkApp)
 {
     gFrameworkApp = this;
+    LClipboard::Create(mClipboard);
 }
 
 LFrameworkApp::~LFrameworkApp()
 {
     if (gFrameworkApp == this)
         gFrameworkApp = mPreviousInstance;
+    // Its registrations on the default center go with it.
+    if (mClipboard)
+        (void)mClipboard->ReleaseInternalReferences();
 }
 
 const RCPtr<LGlobalHotKeyManager>& LFrameworkApp::GetHotKeyManager()
@@ -197,6 +202,26 @@ int32_t LFrameworkApp::FindRootWindow(const LRootWindow* rootWindow) const
             return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+ZQRESULT LFrameworkApp::SetCursorPos(const PointL&)
+{
+    return E_FAIL;
+}
+
+ZQRESULT LFrameworkApp::SetStatusText(const WString&, bool)
+{
+    return E_FAIL;
+}
+
+ZQRESULT LFrameworkApp::ResetStatusText(bool)
+{
+    return E_FAIL;
+}
+
+int32_t LFrameworkApp::DoModal(const RCPtr<LControl>&, bool)
+{
+    return E_FAIL;
 }
 
 CursorHandle GetApplicationCursor(const WString& cursorKey)
