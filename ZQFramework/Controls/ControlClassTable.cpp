@@ -3,6 +3,7 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/ListBoxItem.h"
 
 namespace ZQ {
 
@@ -11,7 +12,8 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
     // Rows stay in this order; a class's rows go in where its comment line stands.
     static const std::vector<ControlClassRow> table = {
         {u"Framework.Button", &LControl::Create<LButton>, "ZQ::LButton"},
-        // "Framework.OverlayButton", "Framework.ListBoxItem": ZQ::LListBoxItem
+        {u"Framework.OverlayButton", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
+        {u"Framework.ListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
         // "Framework.ListBox", "Framework.listboxNoScroll": ZQ::LListBox
         // "Framework.CheckedListBox", "Framework.ListBoxWithIcons": ZQ::LCheckedListBox
         // "Framework.CheckedListBoxItem", "Framework.ListBoxItemWithIcons": ZQ::LCheckedListBoxItem
