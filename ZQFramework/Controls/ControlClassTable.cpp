@@ -4,6 +4,9 @@
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
 #include "ZQFramework/Controls/ListBoxItem.h"
+#include "ZQFramework/Controls/Panel.h"
+#include "ZQFramework/Controls/ScrollView.h"
+#include "ZQFramework/Controls/Scrollbar.h"
 
 namespace ZQ {
 
@@ -18,9 +21,11 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.CheckedListBox", "Framework.ListBoxWithIcons": ZQ::LCheckedListBox
         // "Framework.CheckedListBoxItem", "Framework.ListBoxItemWithIcons": ZQ::LCheckedListBoxItem
         // "Framework.listbox2ColumnSortable": ZQ::LMultiColumnListBox
-        // "Framework.ScrollBar": ZQ::LScrollbar
-        // "Framework.ScrollChannel", "Framework.Panel", "Framework.ComboSlider.DropDownPanel",
-        // "Framework.CenteredSliderBounds": ZQ::LPanel
+        {u"Framework.ScrollBar", &LControl::Create<LScrollbar>, "ZQ::LScrollbar"},
+        {u"Framework.ScrollChannel", &LControl::Create<LPanel>, "ZQ::LPanel"},
+        {u"Framework.Panel", &LControl::Create<LPanel>, "ZQ::LPanel"},
+        {u"Framework.ComboSlider.DropDownPanel", &LControl::Create<LPanel>, "ZQ::LPanel"},
+        {u"Framework.CenteredSliderBounds", &LControl::Create<LPanel>, "ZQ::LPanel"},
         // "Framework.ComboBox", "Framework.ComboTextBox": ZQ::LComboBox
         // "Framework.ComboView": ZQ::LComboView
         // "Framework.CheckedComboBox", "Framework.ComboBoxWithIcons": ZQ::LCheckedComboBox
@@ -46,7 +51,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.TreeView": ZQ::LTreeView
         // "Framework.TreeViewItem": ZQ::LTreeViewItem
         // "Framework.Dropper": ZQ::LDropper
-        // "Framework.ScrollView": ZQ::LScrollView
+        {u"Framework.ScrollView", &LControl::Create<LScrollView>, "ZQ::LScrollView"},
         // "Framework.Dialog": ZQ::LDialog
         // "Framework.RadioButtonPanel": ZQ::LRadioButtonPanel
         // "Framework.Graph": ZQ::LGraph
