@@ -3,6 +3,7 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/ListBox.h"
 #include "ZQFramework/Controls/ListBoxItem.h"
 #include "ZQFramework/Controls/Panel.h"
 #include "ZQFramework/Controls/ScrollView.h"
@@ -17,7 +18,8 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.Button", &LControl::Create<LButton>, "ZQ::LButton"},
         {u"Framework.OverlayButton", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
         {u"Framework.ListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
-        // "Framework.ListBox", "Framework.listboxNoScroll": ZQ::LListBox
+        {u"Framework.ListBox", &LControl::Create<LListBox>, "ZQ::LListBox"},
+        {u"Framework.listboxNoScroll", &LControl::Create<LListBox>, "ZQ::LListBox"},
         // "Framework.CheckedListBox", "Framework.ListBoxWithIcons": ZQ::LCheckedListBox
         // "Framework.CheckedListBoxItem", "Framework.ListBoxItemWithIcons": ZQ::LCheckedListBoxItem
         // "Framework.listbox2ColumnSortable": ZQ::LMultiColumnListBox
@@ -56,6 +58,13 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.RadioButtonPanel": ZQ::LRadioButtonPanel
         // "Framework.Graph": ZQ::LGraph
         // "Framework.MultiStateButton": ZQ::LMultiStateButton
+        // Names the skin editor's dialogs use, registered after the library's own.
+        {u"Framework.ListBox.NoScrollEditableText", &LControl::Create<LListBox>, "ZQ::LListBox"},
+        {u"Framework.listboxNoScrollEditable", &LControl::Create<LListBox>, "ZQ::LListBox"},
+        {u"Framework.ListBox.NoScrollEditableComboBox", &LControl::Create<LListBox>, "ZQ::LListBox"},
+        {u"Framework.EditableListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
+        {u"Framework.TextBoxEditableListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
+        {u"Framework.ComboBoxEditableListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
     };
     return table;
 }
