@@ -480,6 +480,8 @@ ZQRESULT LListBox::Initialize()
         SetVerticalLineScrolling(true, mRowHeight);
         (void)UpdateScrollRanges();
         (void)SetItemsFromStringTable(GetStringTable());
+        // The list has its size already: its rows need not wait for the next layout change.
+        (void)CreateItemControlsToFill();
         return base;
     }
 
@@ -550,7 +552,8 @@ ZQRESULT LListBox::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor)
     mApplyingListDescriptor = false;
     if (mTemplateMetricsTaken && mRowTemplate) {
         const RectD client = ClientArea();
-        const double target = client.y + client.height + GetScrollOffset().y;
+        // Rows stand in the client area's coordinates: its top is their 0.
+        const double target = client.height + GetScrollOffset().y;
         while (GetRowBottom(static_cast<int32_t>(mRows.size()) - 1) < target) {
             const size_t before = mRows.size();
             if (CreateItemControl() != S_OK || mRows.size() == before)

@@ -164,7 +164,8 @@ ZQRESULT LListBox::CreateItemControlsToFill()
         return S_FALSE;
     mCreatingRows = true;
     const RectD client = ClientArea();
-    const double target = client.y + client.height + GetScrollOffset().y;
+    // Rows stand in the client area's coordinates: its top is their 0.
+    const double target = client.height + GetScrollOffset().y;
     while (GetRowBottom(static_cast<int32_t>(mRows.size()) - 1) < target) {
         const double before = GetRowBottom(static_cast<int32_t>(mRows.size()) - 1);
         const size_t rowsBefore = mRows.size();
@@ -184,7 +185,7 @@ ZQRESULT LListBox::CreateItemControlsToFill()
 int32_t LListBox::GetFullyVisibleRowCount()
 {
     const RectD client = ClientArea();
-    const double limit = client.y + client.height + GetScrollOffset().y;
+    const double limit = client.height + GetScrollOffset().y;
     int32_t count = 0;
     for (uint32_t p = 0; p < mRows.size(); ++p) {
         if (GetRowBottom(static_cast<int32_t>(p)) > limit)
