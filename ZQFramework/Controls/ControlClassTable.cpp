@@ -3,9 +3,13 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/Dialog.h"
 #include "ZQFramework/Controls/Panel.h"
+#include "ZQFramework/Controls/ProgressBar.h"
+#include "ZQFramework/Controls/RadioButtonPanel.h"
 #include "ZQFramework/Controls/ScrollView.h"
 #include "ZQFramework/Controls/Scrollbar.h"
+#include "ZQFramework/Controls/StatusBar.h"
 
 namespace ZQ {
 
@@ -41,17 +45,17 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.ComboMenu": ZQ::LComboMenu
         // "Framework.MainMenu": ZQ::LMainMenu
         // "Framework.FileDropper": ZQ::LFileDropper
-        // "Framework.StatusBar": ZQ::LStatusBar
+        {u"Framework.StatusBar", &LControl::Create<LStatusBar>, "ZQ::LStatusBar"},
         // "Framework.SplitterH": ZQ::LSplitterH
         // "Framework.SplitterV": ZQ::LSplitterV
         // "Framework.LevelMeter": ZQ::LLevelMeter
-        // "Framework.ProgressBar": ZQ::LProgressBar
+        {u"Framework.ProgressBar", &LControl::Create<LProgressBar>, "ZQ::LProgressBar"},
         // "Framework.TreeView": ZQ::LTreeView
         // "Framework.TreeViewItem": ZQ::LTreeViewItem
         // "Framework.Dropper": ZQ::LDropper
         {u"Framework.ScrollView", &LControl::Create<LScrollView>, "ZQ::LScrollView"},
-        // "Framework.Dialog": ZQ::LDialog
-        // "Framework.RadioButtonPanel": ZQ::LRadioButtonPanel
+        {u"Framework.Dialog", &LControl::Create<LDialog>, "ZQ::LDialog"},
+        {u"Framework.RadioButtonPanel", &LControl::Create<LRadioButtonPanel>, "ZQ::LRadioButtonPanel"},
         // "Framework.Graph": ZQ::LGraph
         // "Framework.MultiStateButton": ZQ::LMultiStateButton
     };
