@@ -4,12 +4,17 @@
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
 #include "ZQFramework/Controls/Dialog.h"
+#include "ZQFramework/Controls/Dropper.h"
+#include "ZQFramework/Controls/FileDropper.h"
+#include "ZQFramework/Controls/Label.h"
+#include "ZQFramework/Controls/MultiStateButton.h"
 #include "ZQFramework/Controls/Panel.h"
 #include "ZQFramework/Controls/ProgressBar.h"
 #include "ZQFramework/Controls/RadioButtonPanel.h"
 #include "ZQFramework/Controls/ScrollView.h"
 #include "ZQFramework/Controls/Scrollbar.h"
 #include "ZQFramework/Controls/StatusBar.h"
+#include "ZQFramework/Controls/ToolTip.h"
 
 namespace ZQ {
 
@@ -36,15 +41,15 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.CenteredSlider": ZQ::LCenteredSlider
         // "Framework.Knob": ZQ::LKnob
         // "Framework.TabControl": ZQ::LTabControl
-        // "Framework.Label": ZQ::LLabel
+        {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
         // "Framework.TextBox": ZQ::LTextBox
         // "Framework.NumericUpDown": ZQ::LNumericUpDown
-        // "Framework.ToolTip": ZQ::LToolTip
+        {u"Framework.ToolTip", &LControl::Create<LToolTip>, "ZQ::LToolTip"},
         // "Framework.PopupMenu": ZQ::LPopupMenu
         // "Framework.MenuItem": ZQ::LMenuListBoxItem
         // "Framework.ComboMenu": ZQ::LComboMenu
         // "Framework.MainMenu": ZQ::LMainMenu
-        // "Framework.FileDropper": ZQ::LFileDropper
+        {u"Framework.FileDropper", &LControl::Create<LFileDropper>, "ZQ::LFileDropper"},
         {u"Framework.StatusBar", &LControl::Create<LStatusBar>, "ZQ::LStatusBar"},
         // "Framework.SplitterH": ZQ::LSplitterH
         // "Framework.SplitterV": ZQ::LSplitterV
@@ -52,12 +57,12 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.ProgressBar", &LControl::Create<LProgressBar>, "ZQ::LProgressBar"},
         // "Framework.TreeView": ZQ::LTreeView
         // "Framework.TreeViewItem": ZQ::LTreeViewItem
-        // "Framework.Dropper": ZQ::LDropper
+        {u"Framework.Dropper", &LControl::Create<LDropper>, "ZQ::LDropper"},
         {u"Framework.ScrollView", &LControl::Create<LScrollView>, "ZQ::LScrollView"},
         {u"Framework.Dialog", &LControl::Create<LDialog>, "ZQ::LDialog"},
         {u"Framework.RadioButtonPanel", &LControl::Create<LRadioButtonPanel>, "ZQ::LRadioButtonPanel"},
         // "Framework.Graph": ZQ::LGraph
-        // "Framework.MultiStateButton": ZQ::LMultiStateButton
+        {u"Framework.MultiStateButton", &LControl::Create<LMultiStateButton>, "ZQ::LMultiStateButton"},
     };
     return table;
 }
