@@ -3,11 +3,20 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/Dialog.h"
+#include "ZQFramework/Controls/Dropper.h"
+#include "ZQFramework/Controls/FileDropper.h"
+#include "ZQFramework/Controls/Label.h"
 #include "ZQFramework/Controls/ListBox.h"
 #include "ZQFramework/Controls/ListBoxItem.h"
+#include "ZQFramework/Controls/MultiStateButton.h"
 #include "ZQFramework/Controls/Panel.h"
+#include "ZQFramework/Controls/ProgressBar.h"
+#include "ZQFramework/Controls/RadioButtonPanel.h"
 #include "ZQFramework/Controls/ScrollView.h"
 #include "ZQFramework/Controls/Scrollbar.h"
+#include "ZQFramework/Controls/StatusBar.h"
+#include "ZQFramework/Controls/ToolTip.h"
 
 namespace ZQ {
 
@@ -36,28 +45,28 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.CenteredSlider": ZQ::LCenteredSlider
         // "Framework.Knob": ZQ::LKnob
         // "Framework.TabControl": ZQ::LTabControl
-        // "Framework.Label": ZQ::LLabel
+        {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
         // "Framework.TextBox": ZQ::LTextBox
         // "Framework.NumericUpDown": ZQ::LNumericUpDown
-        // "Framework.ToolTip": ZQ::LToolTip
+        {u"Framework.ToolTip", &LControl::Create<LToolTip>, "ZQ::LToolTip"},
         // "Framework.PopupMenu": ZQ::LPopupMenu
         // "Framework.MenuItem": ZQ::LMenuListBoxItem
         // "Framework.ComboMenu": ZQ::LComboMenu
         // "Framework.MainMenu": ZQ::LMainMenu
-        // "Framework.FileDropper": ZQ::LFileDropper
-        // "Framework.StatusBar": ZQ::LStatusBar
+        {u"Framework.FileDropper", &LControl::Create<LFileDropper>, "ZQ::LFileDropper"},
+        {u"Framework.StatusBar", &LControl::Create<LStatusBar>, "ZQ::LStatusBar"},
         // "Framework.SplitterH": ZQ::LSplitterH
         // "Framework.SplitterV": ZQ::LSplitterV
         // "Framework.LevelMeter": ZQ::LLevelMeter
-        // "Framework.ProgressBar": ZQ::LProgressBar
+        {u"Framework.ProgressBar", &LControl::Create<LProgressBar>, "ZQ::LProgressBar"},
         // "Framework.TreeView": ZQ::LTreeView
         // "Framework.TreeViewItem": ZQ::LTreeViewItem
-        // "Framework.Dropper": ZQ::LDropper
+        {u"Framework.Dropper", &LControl::Create<LDropper>, "ZQ::LDropper"},
         {u"Framework.ScrollView", &LControl::Create<LScrollView>, "ZQ::LScrollView"},
-        // "Framework.Dialog": ZQ::LDialog
-        // "Framework.RadioButtonPanel": ZQ::LRadioButtonPanel
+        {u"Framework.Dialog", &LControl::Create<LDialog>, "ZQ::LDialog"},
+        {u"Framework.RadioButtonPanel", &LControl::Create<LRadioButtonPanel>, "ZQ::LRadioButtonPanel"},
         // "Framework.Graph": ZQ::LGraph
-        // "Framework.MultiStateButton": ZQ::LMultiStateButton
+        {u"Framework.MultiStateButton", &LControl::Create<LMultiStateButton>, "ZQ::LMultiStateButton"},
         // Names the skin editor's dialogs use, registered after the library's own.
         {u"Framework.ListBox.NoScrollEditableText", &LControl::Create<LListBox>, "ZQ::LListBox"},
         {u"Framework.listboxNoScrollEditable", &LControl::Create<LListBox>, "ZQ::LListBox"},
