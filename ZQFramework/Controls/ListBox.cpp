@@ -445,7 +445,9 @@ ZQRESULT LListBox::SetItemHidden(int32_t index, bool hidden)
         (void)DeselectItem(index);
         if (index == mFirstShownItem) {
             mFirstShownItem = GetItemCount();
-            (void)EnsureItemVisible(index);
+            // With no shown item left the rows are emptied here; otherwise the window moves.
+            if (EnsureItemVisible(index) != S_OK)
+                (void)RefreshItemControls(mFirstShownItem);
         }
     }
     return S_OK;

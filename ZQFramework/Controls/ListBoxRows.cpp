@@ -167,6 +167,10 @@ ZQRESULT LListBox::CreateItemControlsToFill()
     // Rows stand in the client area's coordinates: its top is their 0.
     const double target = client.height + GetScrollOffset().y;
     while (GetRowBottom(static_cast<int32_t>(mRows.size()) - 1) < target) {
+        // A row without height already showed that more rows would not fill the area.
+        const LListBoxItem* last = mRows.empty() ? nullptr : RowAt(static_cast<uint32_t>(mRows.size() - 1));
+        if (last && !(last->GetRect().height > 0.0))
+            break;
         const double before = GetRowBottom(static_cast<int32_t>(mRows.size()) - 1);
         const size_t rowsBefore = mRows.size();
         if (CreateItemControl() != S_OK || mRows.size() == rowsBefore)
@@ -250,8 +254,14 @@ ZQRESULT LListBox::EnsureItemVisible(int32_t index)
     if (newFirst != mFirstShownItem) {
         const bool dropDown = mDropDownMode;
         mDropDownMode = false;
-        (void)SetScrollOffset(PointD{GetScrollOffset().x, RowStep() * GetVisibleOrdinal(newFirst)});
+        const ZQRESULT moved = SetScrollOffset(
+            PointD{GetScrollOffset().x, RowStep() * GetVisibleOrdinal(newFirst)});
         mDropDownMode = dropDown;
+        // The same offset can stand for another first item (one was hidden): move the window directly.
+        if (moved == S_FALSE && newFirst != mFirstShownItem) {
+            mFirstShownItem = newFirst;
+            (void)RefreshItemControls(newFirst);
+        }
     }
     return S_OK;
 }
