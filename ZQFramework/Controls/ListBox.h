@@ -204,6 +204,8 @@ protected:
     bool mUpdatesSuspended = false;
     bool mEditable = false;
     bool mLoadingWhileHidden = false;
+    // Set while a row's own press is being handled (its drag would start right after).
+    bool mHandlingRowPress = false;
 };
 
 }  // namespace ZQ

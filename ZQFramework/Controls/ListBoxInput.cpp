@@ -8,6 +8,7 @@
 #include "ZQFramework/ControlBase/Window/MouseButton.h"
 #include "ZQFramework/ControlBase/Window/MouseButtonParam.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
+#include "ZQFramework/ControlBase/Window/SiblingKeyParam.h"
 #include "ZQFramework/Controls/ListBox.h"
 #include "ZQFramework/Controls/ListDropDownOwner.h"
 #include "ZQFramework/Utilities/Storage/Holder.h"
@@ -58,10 +59,12 @@ NHRESULT LListBox::OnItemMouseDown(const NotificationDistributorRCPtr& distribut
     RCPtr<LMouseButtonParam> param;
     LMouseButtonParam::Create(param, incoming->button, point, incoming->modifiers, incoming->doubleClick,
                               incoming->buttons, incoming->pointerId);
+    mHandlingRowPress = true;
     if (incoming->button == kLeftButton)
         ProcessItemLeftButtonDown(row, param);
     else if (incoming->button == kRightButton)
         ProcessItemRightButtonDown(row, param);
+    mHandlingRowPress = false;
     return 0;
 }
 
@@ -102,6 +105,9 @@ void LListBox::HandOverPress(LListBoxItem* pressedRow, int32_t item, const RCPtr
     if (!target || target == pressedRow)
         return;
     const ControlRCPtr keep(target);
+    // The pressed row would take the capture back once its press is handled.
+    if (mHandlingRowPress)
+        pressedRow->SkipNextDrag();
     // The pressed point in the pressed row's coordinates is the same place on the new row.
     const PointD pressedOrigin = GetRowOrigin(pressedRow);
     const PointL local = RoundPoint(PointD{static_cast<double>(param->x) - pressedOrigin.x,
@@ -221,9 +227,15 @@ ZQRESULT LListBox::ProcessKey(const RCPtr<LKeyParam>& param)
     const ControlRCPtr self(this);
     const uint32_t code = param->key.code;
     const int32_t count = GetItemCount();
+    // The bars take keys as the sibling keys of their parent, the list.
     const auto passTo = [&](LControl* bar) {
-        if (bar)
-            (void)bar->KeyInput(param);
+        if (!bar)
+            return;
+        RCPtr<LSiblingKeyParam> siblingKey;
+        LSiblingKeyParam::Create(siblingKey, param->key, ControlRCPtr(this));
+        (void)bar->ReceiveNotification(
+            NotificationDistributorRCPtr(this),
+            LNotification::Create(u"NID_SIBLING_KEY", ConstRCPtr<LRefCountedObject>(siblingKey.Get())));
     };
     switch (code) {
     case kKeyUp:

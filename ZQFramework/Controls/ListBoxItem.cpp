@@ -202,6 +202,10 @@ WString LListBoxItem::GetToolTipText()
 
 ZQRESULT LListBoxItem::BeginMouseDrag(int32_t button, int32_t x, int32_t y)
 {
+    if (mSkipNextDrag) {
+        mSkipNextDrag = false;
+        return S_FALSE;
+    }
     if (mDragToParent && mParent) {
         const ControlRCPtr parent = mParent;
         return parent->BeginMouseDrag(button, ToCoordinate(static_cast<double>(x) + std::round(mRect.x)),

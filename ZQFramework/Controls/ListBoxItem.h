@@ -83,6 +83,8 @@ public:
     void SetDragToParent(bool drag) { mDragToParent = drag; }
     void SetUseParentToolTip(bool use) { mUseParentToolTip = use; }
     const ControlRCPtr& GetEditor() const { return mEditor; }
+    // The list handed this row's press over to another row: the press starts no drag here.
+    void SkipNextDrag() { mSkipNextDrag = true; }
 
 protected:
     bool mDragToParent = false;
@@ -94,6 +96,7 @@ protected:
     bool mAlternate = false;
     bool mDisabled = false;
     bool mHidden = false;
+    bool mSkipNextDrag = false;
 };
 
 }  // namespace ZQ

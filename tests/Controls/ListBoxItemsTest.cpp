@@ -9,18 +9,6 @@ using namespace ZQTest;
 
 namespace {
 
-// Keeps the object attached to every notification it hears.
-class AttachmentRecorder : public LNotificationClient {
-public:
-    NHRESULT ReceiveNotification(const NotificationDistributorRCPtr&,
-                                 const ConstNotificationRCPtr& notification) override
-    {
-        attached.push_back(notification->GetAttachedObject());
-        return 1;
-    }
-    std::vector<ConstRCPtr<LRefCountedObject>> attached;
-};
-
 class ListItemsTest : public ListBoxTest {};
 
 }  // namespace

@@ -8,10 +8,25 @@
 #include "ControlsTestKit.h"
 #include "ZQFramework/Controls/ListBox.h"
 #include "ZQFramework/Controls/ListBoxItem.h"
+#include "ZQFramework/Notification/NotificationClient.h"
 #include "ZQFramework/Utilities/Storage/StringArrayT.h"
 #include "ZQFramework/Utilities/Storage/Wrapper.h"
 
 namespace ZQTest {
+
+// Keeps the name and the attached object of every notification it hears.
+class AttachmentRecorder : public ZQ::LNotificationClient {
+public:
+    ZQ::NHRESULT ReceiveNotification(const ZQ::NotificationDistributorRCPtr&,
+                                     const ZQ::ConstNotificationRCPtr& notification) override
+    {
+        names.push_back(Narrow(notification->GetNotificationName()));
+        attached.push_back(notification->GetAttachedObject());
+        return 1;
+    }
+    std::vector<std::string> names;
+    std::vector<ZQ::ConstRCPtr<ZQ::LRefCountedObject>> attached;
+};
 
 // The skin's lists have a 1-pixel border and rows 20 pixels high: a list 102 pixels high shows five
 // whole rows.
