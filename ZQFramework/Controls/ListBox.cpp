@@ -161,10 +161,12 @@ ZQRESULT LListBox::CreateItemControl()
         y.reference = LLayoutDescriptor::kPositionClient;
         y.controlName = WString();
         y.relative = 0.0f;
-    } else {
+    } else if (const LListBoxItem* last = RowAt(static_cast<uint32_t>(mRows.size() - 1))) {
         y.reference = LLayoutDescriptor::kPositionControl;
-        y.controlName = RowAt(static_cast<uint32_t>(mRows.size() - 1))->GetName();
+        y.controlName = last->GetName();
         y.relative = 1.0f;
+    } else {
+        return E_FAIL;
     }
     layout->SetPosition(LLayoutDescriptor::kY, y);
     const WString name = WString::FromFormat(u"ItemControl%d", static_cast<int32_t>(mRows.size()) + 1);
@@ -552,19 +554,8 @@ ZQRESULT LListBox::ApplyDescriptor(const RCPtr<LControlDescriptor>& descriptor)
     mRowTemplate = nullptr;
     const ZQRESULT result = LScrollView::ApplyDescriptor(descriptor);
     mApplyingListDescriptor = false;
-    if (mTemplateMetricsTaken && mRowTemplate) {
-        const RectD client = ClientArea();
-        // Rows stand in the client area's coordinates: its top is their 0.
-        const double target = client.height + GetScrollOffset().y;
-        while (GetRowBottom(static_cast<int32_t>(mRows.size()) - 1) < target) {
-            const size_t before = mRows.size();
-            if (CreateItemControl() != S_OK || mRows.size() == before)
-                break;
-            if (mRows.size() > 1 && !(GetRowBottom(static_cast<int32_t>(mRows.size()) - 1) >
-                                      GetRowBottom(static_cast<int32_t>(mRows.size()) - 2)))
-                break;
-        }
-    }
+    if (mTemplateMetricsTaken && mRowTemplate)
+        (void)CreateItemControlsToFill();
     (void)RefreshItemControls(mFirstShownItem);
     if (IsCreated())
         (void)RecomputeContentWidth();

@@ -344,3 +344,25 @@ TEST_F(ListInputTest, RowHoverIsReportedOnlyForEnabledRowsOfAnEnabledList)
     EXPECT_TRUE(recorder->names.empty());
     EXPECT_EQ(1, list->GetCurrentLookIndex());
 }
+
+TEST_F(ListInputTest, AnEditedTextBecomesTheDataOfAnItemWithout)
+{
+    const RCPtr<LListBox> list = AddList();
+    ASSERT_EQ(3, list->SetItemCount(3));
+    const RCPtr<AttachmentRecorder> recorder = Record(list, {u"NID_ITEM_EDITED"});
+    LListBoxItem* row = Row(*list, 1);
+    const ConstNotificationRCPtr edited(LNotification::Create(
+        u"NID_ITEM_EDITED", ConstRCPtr<LRefCountedObject>(LStringWrapper::Create(WString(u"Edited")).Get())));
+    EXPECT_EQ(1, list->OnItemEdited(NotificationDistributorRCPtr(row), edited));
+    EXPECT_EQ("Edited", ItemText(*list, 1));
+    EXPECT_EQ("Edited", Narrow(row->GetText()));
+    ASSERT_EQ(std::vector<std::string>{"NID_ITEM_EDITED"}, recorder->names);
+    const auto* holder = dynamic_cast<const LHolder<int32_t>*>(recorder->attached[0].Get());
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(1, holder->GetValue());
+    // Without a text only the report goes out.
+    EXPECT_EQ(1, list->OnItemEdited(NotificationDistributorRCPtr(Row(*list, 2)),
+                                    LNotification::Create(u"NID_ITEM_EDITED", nullptr)));
+    EXPECT_EQ("(null)", ItemText(*list, 2));
+    EXPECT_EQ(2u, recorder->names.size());
+}

@@ -183,3 +183,15 @@ TEST_F(ListItemsTest, AReskinnedStaticRowNumberedBeyondTheRowsLeavesTheRowsAlone
     EXPECT_EQ((std::vector<std::string>{"Alpha", "Beta", "Gamma"}), RowTexts(*list));
     EXPECT_EQ(E_FAIL, list->CreateChild(ControlRCPtr(), descriptor));
 }
+
+TEST_F(ListItemsTest, ReapplyingTheDescriptorKeepsItemsAndRows)
+{
+    const RCPtr<LListBox> list = AddList();
+    ASSERT_EQ(S_OK, list->SetItemTexts(Texts({u"a", u"b", u"c"})));
+    const uint32_t rows = list->GetRowCount();
+    EXPECT_GE(list->ApplyDescriptor(list->GetDescriptor()), 0);
+    EXPECT_TRUE(list->GetRowTemplate());
+    EXPECT_EQ(rows, list->GetRowCount());
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), ItemTexts(*list));
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "", ""}), RowTexts(*list));
+}

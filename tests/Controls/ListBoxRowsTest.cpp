@@ -208,3 +208,28 @@ TEST_F(ListRowsTest, RowsWithoutHeightStopTheFilling)
     ASSERT_EQ(10, list->SetItemCount(10));
     EXPECT_EQ(1u, list->GetRowCount());
 }
+
+TEST_F(ListRowsTest, HoverOverridesAndLooksReachOnlyShownItems)
+{
+    const RCPtr<LListBox> list = AddList();
+    ASSERT_EQ(S_OK, list->SetItemTexts(NumberedTexts(8)));
+    EXPECT_EQ(S_OK, list->SetItemHoverOverride(1, true));
+    EXPECT_EQ(1, Row(*list, 1)->GetCurrentLookIndex());
+    EXPECT_EQ(S_OK, list->SetItemHoverOverride(1, false));
+    EXPECT_EQ(0, Row(*list, 1)->GetCurrentLookIndex());
+    EXPECT_EQ(S_FALSE, list->SetItemHoverOverride(7, true));
+    EXPECT_EQ(S_OK, list->SelectItemLook(2, 5));
+    EXPECT_EQ(5, Row(*list, 2)->GetCurrentLookIndex());
+    EXPECT_EQ(S_FALSE, list->SelectItemLook(2, 14));
+    EXPECT_EQ(S_FALSE, list->SelectItemLook(6, 1));
+}
+
+TEST_F(ListRowsTest, SnappingTheHeightLeavesWholeRowsAndTheBorder)
+{
+    const RCPtr<LListBox> list = AddList(u"listBox", 200, 115);
+    list->SnapHeightToRows();
+    EXPECT_EQ(102.0, list->GetRect().height);
+    SetHeight(*list, 10);
+    list->SnapHeightToRows();
+    EXPECT_EQ(22.0, list->GetRect().height);
+}
