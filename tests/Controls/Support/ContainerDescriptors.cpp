@@ -105,7 +105,8 @@ Size UpTo(const char16_t* sibling, float relative)
     return size;
 }
 
-void SetAxis(const RCPtr<LControlDescriptor>& descriptor, int32_t axis, const Position& position, const Size& size)
+void SetAxis(const RCPtr<LControlDescriptor>& descriptor, int32_t axis, const Position& position,
+             const Size& size)
 {
     descriptor->GetLayout()->SetPosition(ToAxis(axis), position);
     descriptor->GetLayout()->SetSize(ToAxis(axis), size);
@@ -152,23 +153,23 @@ RCPtr<LControlDescriptor> ScrollBarDescriptor(const char16_t* name, bool vertica
     SetAxis(bar, along, At(0.0, 0.0f, 0.0f, true), UpTo(u"corner"));
     SetLayoutOrder(bar, 1);
 
-    const RCPtr<LControlDescriptor> dec =
-        Describe(u"Framework.Button", u"dec", ButtonLooks(Palette::kStep, Palette::kThumbPressed));
+    const RCPtr<LControlDescriptor> dec = Describe(u"Framework.Button", u"dec",
+                                                   ButtonLooks(Palette::kStep, Palette::kThumbPressed));
     SetAxis(dec, across, At(0.0), Client(1.0f));
     SetAxis(dec, along, At(0.0), Self(22.0));
     SetLayoutOrder(dec, 0);
-    const RCPtr<LControlDescriptor> inc =
-        Describe(u"Framework.Button", u"inc", ButtonLooks(Palette::kStep, Palette::kThumbPressed));
+    const RCPtr<LControlDescriptor> inc = Describe(u"Framework.Button", u"inc",
+                                                   ButtonLooks(Palette::kStep, Palette::kThumbPressed));
     SetAxis(inc, across, At(0.0), Client(1.0f));
     SetAxis(inc, along, At(0.0, 1.0f, 1.0f), Self(22.0));
     SetLayoutOrder(inc, 1);
-    const RCPtr<LControlDescriptor> channel =
-        Describe(u"Framework.ScrollChannel", u"channel", {Palette::kTrack, Palette::kTrackPressed});
+    const RCPtr<LControlDescriptor> channel = Describe(u"Framework.ScrollChannel", u"channel",
+                                                       {Palette::kTrack, Palette::kTrackPressed});
     SetAxis(channel, across, At(0.0), Client(1.0f));
     SetAxis(channel, along, After(u"dec"), UpTo(u"inc"));
     SetLayoutOrder(channel, 2);
-    const RCPtr<LControlDescriptor> thumb =
-        Describe(u"Framework.Button", u"thumb", ButtonLooks(Palette::kThumb, Palette::kThumbPressed));
+    const RCPtr<LControlDescriptor> thumb = Describe(u"Framework.Button", u"thumb",
+                                                     ButtonLooks(Palette::kThumb, Palette::kThumbPressed));
     SetAxis(thumb, across, At(0.0), Client(1.0f));
     SetAxis(thumb, along, At(0.0), Self(20.0));
     AddChild(channel, thumb);
@@ -186,8 +187,8 @@ RCPtr<LControlDescriptor> StandaloneScrollBar(const char16_t* name, bool vertica
     return bar;
 }
 
-RCPtr<LControlDescriptor> ScrollViewDescriptor(const char16_t* className, const char16_t* name, double x, double y,
-                                               double width, double height, double thickness)
+RCPtr<LControlDescriptor> ScrollViewDescriptor(const char16_t* className, const char16_t* name, double x,
+                                               double y, double width, double height, double thickness)
 {
     const RCPtr<LControlDescriptor> view = Describe(className, name, {Palette::kView});
     Place(view, x, y, width, height);

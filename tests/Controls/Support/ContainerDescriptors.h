@@ -46,12 +46,15 @@ ZQ::LLayoutDescriptor::SizeSpec Client(float relative, double absolute = 0.0);
 // Up to relative x the named sibling's size from its leading edge (0.0: up to its leading edge).
 ZQ::LLayoutDescriptor::SizeSpec UpTo(const char16_t* sibling, float relative = 0.0f);
 void SetAxis(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, int32_t axis,
-             const ZQ::LLayoutDescriptor::PositionSpec& position, const ZQ::LLayoutDescriptor::SizeSpec& size);
+             const ZQ::LLayoutDescriptor::PositionSpec& position,
+             const ZQ::LLayoutDescriptor::SizeSpec& size);
 // At (x, y) with a fixed size.
-void Place(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, double x, double y, double width, double height);
+void Place(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, double x, double y, double width,
+           double height);
 void SetLayoutOrder(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, int32_t order);
 void SetTabStop(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, int32_t tabStop);
-void AddChild(const ZQ::RCPtr<ZQ::LControlDescriptor>& parent, const ZQ::RCPtr<ZQ::LControlDescriptor>& child);
+void AddChild(const ZQ::RCPtr<ZQ::LControlDescriptor>& parent,
+              const ZQ::RCPtr<ZQ::LControlDescriptor>& child);
 void SetParam(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, const char16_t* id, const char16_t* value);
 void SetString(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, const char16_t* id, const char16_t* text);
 
@@ -66,8 +69,8 @@ ZQ::RCPtr<ZQ::LControlDescriptor> StandaloneScrollBar(const char16_t* name, bool
                                                       double width, double height);
 // A scroll view (or another scroll-view class) at (x, y) with "corner" (thickness x thickness,
 // anchored at the bottom right of the client area) and the two bars.
-ZQ::RCPtr<ZQ::LControlDescriptor> ScrollViewDescriptor(const char16_t* className, const char16_t* name, double x,
-                                                       double y, double width, double height,
+ZQ::RCPtr<ZQ::LControlDescriptor> ScrollViewDescriptor(const char16_t* className, const char16_t* name,
+                                                       double x, double y, double width, double height,
                                                        double thickness = 15.0);
 // A plain content block (a panel with one colour look) at (x, y).
 ZQ::RCPtr<ZQ::LControlDescriptor> Block(const char16_t* name, double x, double y, double width, double height,
