@@ -22,7 +22,10 @@ constexpr uint32_t kView = 0xFFFFFFFFu;
 constexpr uint32_t kContentA = 0xFFBFDBFEu;
 constexpr uint32_t kContentB = 0xFFBBF7D0u;
 constexpr uint32_t kBar = 0xFFE2E8F0u;
-constexpr uint32_t kOverlay = 0xFF2563EBu;
+constexpr uint32_t kOverlay = 0xFF93C5FDu;
+constexpr uint32_t kText = 0xFF0F172Au;
+constexpr uint32_t kMutedText = 0xFF334155u;
+constexpr uint32_t kClear = 0x00FFFFFFu;
 constexpr uint32_t kStatus = 0xFFF1F5F9u;
 constexpr uint32_t kPanel = 0xFFF8FAFCu;
 }  // namespace Palette
@@ -58,6 +61,17 @@ void AddChild(const ZQ::RCPtr<ZQ::LControlDescriptor>& parent,
 void SetParam(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, const char16_t* id, const char16_t* value);
 void SetString(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, const char16_t* id, const char16_t* text);
 
+// A look with a fill (kClear for none) and a text in the given colour, aligned in the look less a 6 px
+// margin on each side (x alignment 0 left, 0.5 centre, 1 right).
+ZQ::RCPtr<ZQ::LLookDescriptor> TextLook(uint32_t fill, uint32_t text, float xAlignment, float size = 13.0f,
+                                        int32_t style = 0);
+void SetLookList(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor,
+                 const std::vector<ZQ::RCPtr<ZQ::LLookDescriptor>>& looks);
+// A label at (x, y) showing its text in that colour, on no fill.
+ZQ::RCPtr<ZQ::LControlDescriptor> TextLabel(const char16_t* className, const char16_t* name, double x,
+                                            double y, double width, double height, float xAlignment,
+                                            const char16_t* text, float size = 13.0f, int32_t style = 0);
+
 // A scroll bar as the updater's skin makes one: "dec" and "inc" 22 px along the bar and the bar's
 // thickness across it at the two ends, "channel" (a scroll channel, two looks: normal and pressed)
 // between them holding "thumb" (a button) filling the channel across. Docked on both axes at the
@@ -75,5 +89,20 @@ ZQ::RCPtr<ZQ::LControlDescriptor> ScrollViewDescriptor(const char16_t* className
 // A plain content block (a panel with one colour look) at (x, y).
 ZQ::RCPtr<ZQ::LControlDescriptor> Block(const char16_t* name, double x, double y, double width, double height,
                                         uint32_t colour);
+
+// A progress bar at (x, y) with its overlay (the full height, its width set by the bar), the percentage and
+// "%" labels on the left and the time-remaining label on the right.
+ZQ::RCPtr<ZQ::LControlDescriptor> ProgressBarDescriptor(const char16_t* name, double x, double y,
+                                                        double width, double height);
+// A status bar at (x, y) whose "label1" (of the label class given) says "Ready" until told otherwise.
+ZQ::RCPtr<ZQ::LControlDescriptor> StatusBarDescriptor(const char16_t* name, double x, double y, double width,
+                                                      double height,
+                                                      const char16_t* labelClass = u"Framework.Label");
+// A radio button panel at (x, y) with one button per caption (96 x 28, 8 px apart), their tab stops in order.
+ZQ::RCPtr<ZQ::LControlDescriptor> RadioPanelDescriptor(const char16_t* name, double x, double y,
+                                                       const std::vector<const char16_t*>& captions);
+// A button of the test skin's looks with a caption.
+ZQ::RCPtr<ZQ::LControlDescriptor> CaptionButton(const char16_t* name, const char16_t* caption, double x,
+                                                double y, double width = 96.0, double height = 28.0);
 
 }  // namespace ZQTest
