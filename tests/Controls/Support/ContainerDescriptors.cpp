@@ -145,7 +145,8 @@ void SetString(const RCPtr<LControlDescriptor>& descriptor, const char16_t* id, 
     SetLabel(descriptor, id, text);
 }
 
-RCPtr<LLookDescriptor> TextLook(uint32_t fill, uint32_t text, float xAlignment, float size, int32_t style)
+RCPtr<LLookDescriptor> TextLook(uint32_t fill, uint32_t text, float xAlignment, float size, int32_t style,
+                                int32_t margin)
 {
     const auto colourPart = [](uint32_t argb) {
         ColorF color;
@@ -155,9 +156,9 @@ RCPtr<LLookDescriptor> TextLook(uint32_t fill, uint32_t text, float xAlignment, 
     };
     LLookTextDescriptor::TextPlacement placement;
     placement.xRelOffset0 = 0.0f;
-    placement.xAbsOffset0 = 6;
+    placement.xAbsOffset0 = margin;
     placement.xRelOffset1 = 1.0f;
-    placement.xAbsOffset1 = -6;
+    placement.xAbsOffset1 = -margin;
     placement.xAlignment = xAlignment;
     placement.yRelOffset0 = 0.0f;
     placement.yRelOffset1 = 1.0f;
@@ -200,6 +201,25 @@ RCPtr<LControlDescriptor> TextLabel(const char16_t* className, const char16_t* n
     return label;
 }
 
+namespace {
+
+// A step button: an arrow on the step colour, white on a darker one while pressed.
+RCPtr<LControlDescriptor> StepButton(const char16_t* name, const char16_t* arrow)
+{
+    std::vector<RCPtr<LLookDescriptor>> looks;
+    for (int i = 0; i < 14; ++i) {
+        const bool pressed = i == 2 || i == 5 || i == 9 || i == 12;
+        looks.push_back(TextLook(pressed ? Palette::kThumbPressed : Palette::kStep,
+                                 pressed ? 0xFFFFFFFFu : Palette::kMutedText, 0.5f, 7.0f, 0, 0));
+    }
+    const RCPtr<LControlDescriptor> button = Describe(u"Framework.Button", name);
+    SetLookList(button, looks);
+    SetString(button, u"LABEL", arrow);
+    return button;
+}
+
+}  // namespace
+
 RCPtr<LControlDescriptor> ScrollBarDescriptor(const char16_t* name, bool vertical)
 {
     const int32_t along = vertical ? 1 : 0;
@@ -210,13 +230,11 @@ RCPtr<LControlDescriptor> ScrollBarDescriptor(const char16_t* name, bool vertica
     SetAxis(bar, along, At(0.0, 0.0f, 0.0f, true), UpTo(u"corner"));
     SetLayoutOrder(bar, 1);
 
-    const RCPtr<LControlDescriptor> dec = Describe(u"Framework.Button", u"dec",
-                                                   ButtonLooks(Palette::kStep, Palette::kThumbPressed));
+    const RCPtr<LControlDescriptor> dec = StepButton(u"dec", vertical ? u"\u25B2" : u"\u25C0");
     SetAxis(dec, across, At(0.0), Client(1.0f));
     SetAxis(dec, along, At(0.0), Self(22.0));
     SetLayoutOrder(dec, 0);
-    const RCPtr<LControlDescriptor> inc = Describe(u"Framework.Button", u"inc",
-                                                   ButtonLooks(Palette::kStep, Palette::kThumbPressed));
+    const RCPtr<LControlDescriptor> inc = StepButton(u"inc", vertical ? u"\u25BC" : u"\u25B6");
     SetAxis(inc, across, At(0.0), Client(1.0f));
     SetAxis(inc, along, At(0.0, 1.0f, 1.0f), Self(22.0));
     SetLayoutOrder(inc, 1);

@@ -26,7 +26,7 @@ constexpr uint32_t kOverlay = 0xFF93C5FDu;
 constexpr uint32_t kText = 0xFF0F172Au;
 constexpr uint32_t kMutedText = 0xFF334155u;
 constexpr uint32_t kClear = 0x00FFFFFFu;
-constexpr uint32_t kStatus = 0xFFF1F5F9u;
+constexpr uint32_t kStatus = 0xFFE2E8F0u;
 constexpr uint32_t kPanel = 0xFFF8FAFCu;
 }  // namespace Palette
 
@@ -62,9 +62,9 @@ void SetParam(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, const char16_
 void SetString(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor, const char16_t* id, const char16_t* text);
 
 // A look with a fill (kClear for none) and a text in the given colour, aligned in the look less a 6 px
-// margin on each side (x alignment 0 left, 0.5 centre, 1 right).
+// margin on each side (by default; x alignment 0 left, 0.5 centre, 1 right).
 ZQ::RCPtr<ZQ::LLookDescriptor> TextLook(uint32_t fill, uint32_t text, float xAlignment, float size = 13.0f,
-                                        int32_t style = 0);
+                                        int32_t style = 0, int32_t margin = 6);
 void SetLookList(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor,
                  const std::vector<ZQ::RCPtr<ZQ::LLookDescriptor>>& looks);
 // A label at (x, y) showing its text in that colour, on no fill.
