@@ -14,6 +14,7 @@
 #include "Platform/Window/SdlWindowSystem.h"
 #include "Platform/Window/WindowPlacement.h"
 #include "ZQFramework/Application/ApplicationFolder.h"
+#include "ZQFramework/Application/EditorHolderClassTable.h"
 #include "ZQFramework/Application/ModuleValues.h"
 #include "ZQFramework/Application/SystemFont.h"
 #include "ZQFramework/Application/Version.h"
@@ -24,6 +25,7 @@
 #include "ZQFramework/ControlBase/Window/KeyCode.h"
 #include "ZQFramework/ControlBase/Window/OSWindow.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
+#include "ZQFramework/Controls/ControlClassTable.h"
 #include "ZQFramework/Notification/Notification.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "ZQFramework/ObjectBase/Exception.h"
@@ -247,7 +249,7 @@ int32_t LApplicationBaseWin::ShowCursor(bool show)
     return mCursorDisplayCount;
 }
 
-ZQRESULT LApplicationBaseWin::SetCursorPos(int32_t, int32_t)
+ZQRESULT LApplicationBaseWin::SetCursorPos(const PointL&)
 {
     // The window layer cannot move the pointer (Wayland forbids it).
     return E_FAIL;
@@ -570,6 +572,16 @@ ZQRESULT LApplicationBaseWin::ResetStatusText(bool immediate)
 void LApplicationBaseWin::GetBuiltInControlClassTables(std::vector<ControlClassTable>& tables)
 {
     LFrameworkApp::GetBuiltInControlClassTables(tables);
+    // Made once: the tables outlive every application object.
+    static const auto* library = [] {
+        auto* rows = new std::vector<ControlClassEntry>();
+        for (const ControlClassRow& row : GetFrameworkControlClassTable())
+            rows->push_back(ControlClassEntry{row.name, row.create, row.className});
+        return rows;
+    }();
+    static const auto* holders = new std::vector<ControlClassEntry>(ResolveEditorHolderClassTable(*library));
+    tables.push_back(ControlClassTable{*library, true});
+    tables.push_back(ControlClassTable{*holders, false});
 }
 
 }  // namespace ZQ
