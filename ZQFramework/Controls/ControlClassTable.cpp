@@ -7,6 +7,8 @@
 #include "ZQFramework/Controls/Dropper.h"
 #include "ZQFramework/Controls/FileDropper.h"
 #include "ZQFramework/Controls/Label.h"
+#include "ZQFramework/Controls/ListBox.h"
+#include "ZQFramework/Controls/ListBoxItem.h"
 #include "ZQFramework/Controls/MultiStateButton.h"
 #include "ZQFramework/Controls/Panel.h"
 #include "ZQFramework/Controls/ProgressBar.h"
@@ -23,8 +25,10 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
     // Rows stay in this order; a class's rows go in where its comment line stands.
     static const std::vector<ControlClassRow> table = {
         {u"Framework.Button", &LControl::Create<LButton>, "ZQ::LButton"},
-        // "Framework.OverlayButton", "Framework.ListBoxItem": ZQ::LListBoxItem
-        // "Framework.ListBox", "Framework.listboxNoScroll": ZQ::LListBox
+        {u"Framework.OverlayButton", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
+        {u"Framework.ListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
+        {u"Framework.ListBox", &LControl::Create<LListBox>, "ZQ::LListBox"},
+        {u"Framework.listboxNoScroll", &LControl::Create<LListBox>, "ZQ::LListBox"},
         // "Framework.CheckedListBox", "Framework.ListBoxWithIcons": ZQ::LCheckedListBox
         // "Framework.CheckedListBoxItem", "Framework.ListBoxItemWithIcons": ZQ::LCheckedListBoxItem
         // "Framework.listbox2ColumnSortable": ZQ::LMultiColumnListBox
@@ -63,6 +67,13 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.RadioButtonPanel", &LControl::Create<LRadioButtonPanel>, "ZQ::LRadioButtonPanel"},
         // "Framework.Graph": ZQ::LGraph
         {u"Framework.MultiStateButton", &LControl::Create<LMultiStateButton>, "ZQ::LMultiStateButton"},
+        // Names the skin editor's dialogs use, registered after the library's own.
+        {u"Framework.ListBox.NoScrollEditableText", &LControl::Create<LListBox>, "ZQ::LListBox"},
+        {u"Framework.listboxNoScrollEditable", &LControl::Create<LListBox>, "ZQ::LListBox"},
+        {u"Framework.ListBox.NoScrollEditableComboBox", &LControl::Create<LListBox>, "ZQ::LListBox"},
+        {u"Framework.EditableListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
+        {u"Framework.TextBoxEditableListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
+        {u"Framework.ComboBoxEditableListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
     };
     return table;
 }
