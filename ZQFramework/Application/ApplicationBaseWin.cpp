@@ -26,6 +26,7 @@
 #include "ZQFramework/ControlBase/Window/OSWindow.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/Controls/ControlClassTable.h"
+#include "ZQFramework/Controls/StatusBar.h"
 #include "ZQFramework/Notification/Notification.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "ZQFramework/ObjectBase/Exception.h"
@@ -99,6 +100,13 @@ RectL ToRect(const Platform::WindowRect& r)
     return {r.x, r.y, r.width, r.height};
 }
 
+// The start-up error texts come from the framework string table of the application that exists.
+ConstRCPtr<LStringTable> CurrentFrameworkStringTable()
+{
+    LFrameworkApp* app = LFrameworkApp::GetInstance();
+    return app ? app->GetFrameworkStringTable() : ConstRCPtr<LStringTable>();
+}
+
 void PostExitRequest()
 {
     if (const NotificationCenterRCPtr center = LNotificationCenterManager::GetDefaultNotificationCenter())
@@ -112,6 +120,7 @@ LApplicationBaseWin::LApplicationBaseWin(const RCPtr<LControlFactory>& factory,
                                          const WString& commandLine, ApplicationPlatform platform)
     : LFrameworkApp(factory, frameworkStringTable, commandLine.ToUtf8()), mPlatform(std::move(platform))
 {
+    SetFrameworkStringTableQuery(&CurrentFrameworkStringTable);
     mIniFileManager = LIniFileManager::Create();
     (void)mIniFileManager->Initialize(0);
     mLastTick = ReadClock();
@@ -561,12 +570,25 @@ ZQRESULT LApplicationBaseWin::Shutdown()
 
 ZQRESULT LApplicationBaseWin::SetStatusText(const WString& text, bool immediate)
 {
-    return LFrameworkApp::SetStatusText(text, immediate);
+    if (GetRootWindowCount() == 0)
+        return E_FAIL;
+    RCPtr<LStatusBar> bar;
+    GetStatusBar(bar);
+    if (!bar)
+        return E_FAIL;
+    return immediate ? bar->SetStatusText(text) : bar->PostStatusText(text);
 }
 
 ZQRESULT LApplicationBaseWin::ResetStatusText(bool immediate)
 {
-    return LFrameworkApp::ResetStatusText(immediate);
+    if (GetRootWindowCount() == 0)
+        return E_FAIL;
+    RCPtr<LStatusBar> bar;
+    GetStatusBar(bar);
+    if (!bar)
+        return E_FAIL;
+    const WString text = bar->GetDefaultText();
+    return immediate ? bar->SetStatusText(text) : bar->PostStatusText(text);
 }
 
 void LApplicationBaseWin::GetBuiltInControlClassTables(std::vector<ControlClassTable>& tables)

@@ -8,8 +8,10 @@
 
 #include "ApplicationTestSupport.h"
 #include "Platform/Window/WindowPlacement.h"
+#include "ZQFramework/Application/Version.h"
 #include "ZQFramework/Application/WindowFrame.h"
 #include "ZQFramework/ControlBase/Window/OSWindow.h"
+#include "ZQFramework/Controls/StatusBar.h"
 #include "ZQFramework/Notification/Notification.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 
@@ -150,6 +152,50 @@ TEST_F(ApplicationBase, TimeAddsEachGapAcrossTheCountersWrap)
     mClock += 250;
     EXPECT_DOUBLE_EQ(1.75, mApp->GetTime());
     EXPECT_DOUBLE_EQ(1.75, mApp->GetTime());
+}
+
+TEST_F(ApplicationBase, StartupErrorTextsComeFromTheApplicationsTableWhileItExists)
+{
+    WString text;
+    MakeApp();
+    GetStartupErrorText(text, 902);
+    EXPECT_EQ("The application has encountered Error ID 902.  Please contact Valdra Technical Support.",
+              Narrow(text));
+    mApp.reset();
+    GetStartupErrorText(text, 902);
+    EXPECT_EQ("The application encountered problems during startup and will now close.  (Error code = 902)",
+              Narrow(text));
+}
+
+TEST_F(ApplicationBase, StatusTextsNeedARootWindowAndAStatusBar)
+{
+    class StatusApplication : public LApplicationBase<StatusApplication> {
+    public:
+        using LApplicationBase::LApplicationBase;
+        RCPtr<LStatusBar> bar;
+        bool CanClose() override { return true; }
+        void GetStatusBar(RCPtr<LStatusBar>& out) override { out = bar; }
+    };
+    RegisterGDIRenderer();
+    ApplicationPlatform platform;
+    platform.windowSystem = &mSystem;
+    StatusApplication app(MakeFactory(), FrameworkStrings(), WString(), std::move(platform));
+    EXPECT_EQ(E_FAIL, app.SetStatusText(WString(u"Busy"), true));
+    mServices.push_back(std::make_unique<LoggingWindowServices>("main", &mLog));
+    const RCPtr<LRootWindow> window = LRootWindow::Create(nullptr, mServices.back().get());
+    (void)app.AddRootWindow(window);
+    EXPECT_EQ(E_FAIL, app.SetStatusText(WString(u"Busy"), true));
+    EXPECT_EQ(E_FAIL, app.ResetStatusText(false));
+    ControlRCPtr bar;
+    (void)LControl::Create<LStatusBar>(bar, nullptr, MakeDescriptor(u"statusBar"));
+    app.bar = RCPtr<LStatusBar>(dynamic_cast<LStatusBar*>(bar.Get()));
+    ASSERT_TRUE(app.bar);
+    EXPECT_EQ(S_OK, app.SetStatusText(WString(u"Busy"), true));
+    EXPECT_EQ(S_OK, app.ResetStatusText(false));
+    (void)app.RemoveRootWindow(window.Get());
+    (void)window->ReleaseInternalReferences();
+    (void)app.bar->ReleaseInternalReferences();
+    (void)app.Shutdown();
 }
 
 TEST_F(ApplicationBase, DefaultFontIsNinePointsPlainAndNeverFails)
