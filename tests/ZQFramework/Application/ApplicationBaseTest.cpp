@@ -262,6 +262,7 @@ TEST_F(ApplicationBase, StoredPlacementIsUsedOnlyWhenItIsARecordOfAUsableWindow)
         std::optional<std::vector<uint8_t>> record;
         Platform::WindowPoint expectedFrameOrigin;
     };
+    RegisterGDIRenderer();
     Platform::WindowPlacement stored;
     stored.normalRect = {-200, 100, 804, 656};
     const auto good = stored.ToBytes();
