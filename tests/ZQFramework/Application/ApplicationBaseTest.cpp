@@ -188,15 +188,18 @@ TEST_F(ApplicationBase, StatusTextsNeedARootWindowAndAStatusBar)
     (void)app.AddRootWindow(window);
     EXPECT_EQ(E_FAIL, app.SetStatusText(WString(u"Busy"), true));
     EXPECT_EQ(E_FAIL, app.ResetStatusText(false));
-    ControlRCPtr bar;
-    (void)LControl::Create<LStatusBar>(bar, nullptr, MakeDescriptor(u"statusBar"));
-    app.bar = RCPtr<LStatusBar>(dynamic_cast<LStatusBar*>(bar.Get()));
-    ASSERT_TRUE(app.bar);
+    // A bare bar (never created, so its queue is not linked yet): immediate texts are shown, a posted
+    // one is refused by the bar, and the application passes both answers on.
+    app.bar = new LStatusBar(nullptr, WString(u"statusBar"));
     EXPECT_EQ(S_OK, app.SetStatusText(WString(u"Busy"), true));
-    EXPECT_EQ(S_OK, app.ResetStatusText(false));
+    EXPECT_EQ(S_OK, app.ResetStatusText(true));
+    ASSERT_NE(S_OK, app.bar->PostStatusText(WString()));
+    EXPECT_EQ(app.bar->PostStatusText(WString()), app.ResetStatusText(false));
+    EXPECT_EQ(app.bar->PostStatusText(WString(u"Busy")), app.SetStatusText(WString(u"Busy"), false));
     (void)app.RemoveRootWindow(window.Get());
     (void)window->ReleaseInternalReferences();
     (void)app.bar->ReleaseInternalReferences();
+    app.bar = nullptr;
     (void)app.Shutdown();
 }
 
