@@ -1,4 +1,4 @@
-// A drag on a real display: xdotool holds a mode-3 control near its parent's right edge on a private Xvfb, the parent scrolls on the real clock and the control stays under the pointer; frames before and after are written as PNG files.
+// A drag on a real display: xdotool holds a mode-3 control near its parent's right edge on a private Xvfb, the parent scrolls on the real clock and the control stays under the pointer (frames before and after are written as PNG files); a right click then opens its context menu.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DisplayTestSupport.h"
+#include "FakePopupControls.h"
 #include "PixelAssertions.h"
 #include "Platform/Window/SdlWindowSystem.h"
 #include "PointerTestSupport.h"
@@ -108,6 +109,11 @@ TEST(DragDisplay, HeldNearTheRightEdgeTheParentScrollsAndTheControlStaysUnderThe
         (void)Box(name.c_str(), track, i * kTickSpacing + 20, 0, 4, kTrackHeight, kTick);
     }
     const ControlRCPtr handle = Box<LDragHandle>(u"Handle", track, 40, 20, 60, 40, kHandle);
+    PopupSkinScope popups(app);
+    ASSERT_TRUE(popups.ok);
+    RCPtr<LMenuDescriptor> menu(new LMenuDescriptor());
+    (void)menu->InsertNewItem(0, WString(u"Reset"), WString(u"NID_MENU_RESET_CMD"), true, false);
+    ASSERT_EQ(S_OK, handle->SetContextMenu(menu));
     const RCPtr<LRootWindow> rootWindow = window->GetRootWindow();
     ASSERT_EQ(S_OK, rootWindow->SetRootControl(top));
     ASSERT_EQ(S_OK, window->SetTitle(WString(u"ZQ drag test")));
@@ -156,8 +162,10 @@ TEST(DragDisplay, HeldNearTheRightEdgeTheParentScrollsAndTheControlStaysUnderThe
             // A few cycles for the last paint.
             after = PresentedFrame(*window);
             xdotool({"mouseup", "1"});
+            // Then a right click on the control opens its context menu.
+            xdotool({"click", "3"});
             stage = 4;
-        } else if (stage == 4) {
+        } else if (stage == 4 && AsPopup(handle->FindChild(WString(u"contextMenu")))) {
             (void)rootWindow->EndModal(1);
         }
     };
@@ -177,6 +185,9 @@ TEST(DragDisplay, HeldNearTheRightEdgeTheParentScrollsAndTheControlStaysUnderThe
     // The control was carried along: its press point is where the pointer let go, in the model and on screen.
     EXPECT_NEAR(handle->GetRootPosition().x + 30.0, backX, 1.0);
     EXPECT_NEAR(handle->GetRootPosition().y + 20.0, pressY, 1.0);
+    const ControlRCPtr popup = handle->FindChild(WString(u"contextMenu"));
+    ASSERT_NE(AsPopup(popup), nullptr);
+    EXPECT_TRUE(popup->IsVisible(false));
     EXPECT_TRUE(PixelNear(*before, pressX, pressY, kHandle, 8));
     EXPECT_TRUE(PixelNear(*after, backX, pressY, kHandle, 8));
     EXPECT_TRUE(PixelNear(*after, pressX, pressY, kTrack, 8) || PixelNear(*after, pressX, pressY, kTick, 8));
