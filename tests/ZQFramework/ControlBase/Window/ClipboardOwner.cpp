@@ -6,16 +6,26 @@
 #include <cstring>
 #include <string>
 
+// SDL's X11 driver opens libdbus for input methods; libdbus keeps its buffers until dbus_shutdown,
+// which SDL 2.26 never calls. Not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 int Read()
 {
     if (SDL_HasClipboardText() != SDL_TRUE) {
         std::printf("no text\n");
+        std::fflush(stdout);
         return 0;
     }
     char* text = SDL_GetClipboardText();
     std::printf("text:%s\n", text ? text : "");
+    // Before the leak checker's exit in sanitizer builds, which flushes nothing.
+    std::fflush(stdout);
     SDL_free(text);
     return 0;
 }
