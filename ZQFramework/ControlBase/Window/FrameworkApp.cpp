@@ -204,6 +204,26 @@ int32_t LFrameworkApp::FindRootWindow(const LRootWindow* rootWindow) const
     return -1;
 }
 
+ZQRESULT LFrameworkApp::SetCursorPos(const PointL&)
+{
+    return E_FAIL;
+}
+
+ZQRESULT LFrameworkApp::SetStatusText(const WString&, bool)
+{
+    return E_FAIL;
+}
+
+ZQRESULT LFrameworkApp::ResetStatusText(bool)
+{
+    return E_FAIL;
+}
+
+int32_t LFrameworkApp::DoModal(const RCPtr<LControl>&, bool)
+{
+    return E_FAIL;
+}
+
 CursorHandle GetApplicationCursor(const WString& cursorKey)
 {
     LFrameworkApp* app = LFrameworkApp::GetInstance();

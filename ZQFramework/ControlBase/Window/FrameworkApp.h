@@ -13,6 +13,7 @@
 namespace ZQ {
 
 class LClipboard;
+class LControl;
 class LControlFactory;
 class LFont;
 class LGlobalHotKeyManager;
@@ -68,6 +69,14 @@ public:
     // The base font of every control that does not take its parent's; made on first use.
     virtual RCPtr<LFont> GetDefaultFont();
     virtual LControlFactory* GetControlFactory();
+    // Services the controls call; the shell's application gives them their real bodies.
+    // Moves the pointer to a screen point: 0, or E_FAIL when it cannot be moved (here: never).
+    virtual ZQRESULT SetCursorPos(const PointL& screenPoint);
+    // The first root window's status bar text, set at once or posted; E_FAIL without a status bar (here).
+    virtual ZQRESULT SetStatusText(const WString& text, bool immediate);
+    virtual ZQRESULT ResetStatusText(bool immediate);
+    // Runs the control in a new modal root window: its modal result, E_FAIL when none could be made (here).
+    virtual int32_t DoModal(const RCPtr<LControl>& control, bool flag);
 
     // The application's hot keys, delivering to the default notification center; made on first use.
     const RCPtr<LGlobalHotKeyManager>& GetHotKeyManager();
