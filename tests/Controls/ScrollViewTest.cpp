@@ -293,3 +293,26 @@ TEST_F(NoChildrenTest, ABareScrollViewScrollsNothingAndIgnoresTheWheel)
                            EXPECT_DOUBLE_EQ(4503599627370496.0, view->GetClientExtent(0).width);
                        }});
 }
+
+TEST_F(ScrollViewTest, ReskinningKeepsTheBarsConnectedOnceAndTheirSizesApplied)
+{
+    RCPtr<LControlDescriptor> descriptor;
+    const RCPtr<LScrollView> view = MakeView(200, 200, [&](const RCPtr<LControlDescriptor>& made) {
+        SetParam(made, u"AUTO_CLIENT_EXTENT_Y", u"true");
+        AddChild(made, Block(u"a", 0, 0, 100, 600, Palette::kContentA));
+        descriptor = made;
+    });
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->IsScrollBarShown(1));
+    const RCPtr<LScrollbar> bar = view->GetVerticalBar();
+    EXPECT_EQ(S_OK, view->ApplyDescriptor(descriptor));
+    EXPECT_EQ(bar.Get(), view->GetVerticalBar().Get());
+    EXPECT_TRUE(view->IsScrollBarShown(1));
+    EXPECT_DOUBLE_EQ(600.0, view->GetClientExtentSize().y);
+    EXPECT_DOUBLE_EQ(15.0, view->GetCorner()->GetRect().width);
+    // One registration of the view's handler: a bar step scrolls once, with one offset notification.
+    Listen(view, {u"NID_SCROLL_OFFSET_CHANGE"});
+    (void)bar->SetValue(0.5);
+    EXPECT_DOUBLE_EQ(200.0, view->GetScrollOffset().y);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"view:NID_SCROLL_OFFSET_CHANGE"}));
+}
