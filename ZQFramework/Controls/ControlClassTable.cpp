@@ -3,6 +3,8 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/Graph.h"
+#include "ZQFramework/Controls/Knob.h"
 
 namespace ZQ {
 
@@ -25,7 +27,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.ComboSlider": ZQ::LComboSlider
         // "Framework.Slider": ZQ::LSlider
         // "Framework.CenteredSlider": ZQ::LCenteredSlider
-        // "Framework.Knob": ZQ::LKnob
+        {u"Framework.Knob", &LControl::Create<LKnob>, "ZQ::LKnob"},
         // "Framework.TabControl": ZQ::LTabControl
         // "Framework.Label": ZQ::LLabel
         // "Framework.TextBox": ZQ::LTextBox
@@ -47,7 +49,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.ScrollView": ZQ::LScrollView
         // "Framework.Dialog": ZQ::LDialog
         // "Framework.RadioButtonPanel": ZQ::LRadioButtonPanel
-        // "Framework.Graph": ZQ::LGraph
+        {u"Framework.Graph", &LControl::Create<LGraph>, "ZQ::LGraph"},
         // "Framework.MultiStateButton": ZQ::LMultiStateButton
     };
     return table;
