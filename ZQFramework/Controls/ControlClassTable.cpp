@@ -3,8 +3,20 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/Dialog.h"
+#include "ZQFramework/Controls/Dropper.h"
+#include "ZQFramework/Controls/FileDropper.h"
 #include "ZQFramework/Controls/Graph.h"
 #include "ZQFramework/Controls/Knob.h"
+#include "ZQFramework/Controls/Label.h"
+#include "ZQFramework/Controls/MultiStateButton.h"
+#include "ZQFramework/Controls/Panel.h"
+#include "ZQFramework/Controls/ProgressBar.h"
+#include "ZQFramework/Controls/RadioButtonPanel.h"
+#include "ZQFramework/Controls/ScrollView.h"
+#include "ZQFramework/Controls/Scrollbar.h"
+#include "ZQFramework/Controls/StatusBar.h"
+#include "ZQFramework/Controls/ToolTip.h"
 
 namespace ZQ {
 
@@ -18,9 +30,11 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.CheckedListBox", "Framework.ListBoxWithIcons": ZQ::LCheckedListBox
         // "Framework.CheckedListBoxItem", "Framework.ListBoxItemWithIcons": ZQ::LCheckedListBoxItem
         // "Framework.listbox2ColumnSortable": ZQ::LMultiColumnListBox
-        // "Framework.ScrollBar": ZQ::LScrollbar
-        // "Framework.ScrollChannel", "Framework.Panel", "Framework.ComboSlider.DropDownPanel",
-        // "Framework.CenteredSliderBounds": ZQ::LPanel
+        {u"Framework.ScrollBar", &LControl::Create<LScrollbar>, "ZQ::LScrollbar"},
+        {u"Framework.ScrollChannel", &LControl::Create<LPanel>, "ZQ::LPanel"},
+        {u"Framework.Panel", &LControl::Create<LPanel>, "ZQ::LPanel"},
+        {u"Framework.ComboSlider.DropDownPanel", &LControl::Create<LPanel>, "ZQ::LPanel"},
+        {u"Framework.CenteredSliderBounds", &LControl::Create<LPanel>, "ZQ::LPanel"},
         // "Framework.ComboBox", "Framework.ComboTextBox": ZQ::LComboBox
         // "Framework.ComboView": ZQ::LComboView
         // "Framework.CheckedComboBox", "Framework.ComboBoxWithIcons": ZQ::LCheckedComboBox
@@ -29,28 +43,28 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.CenteredSlider": ZQ::LCenteredSlider
         {u"Framework.Knob", &LControl::Create<LKnob>, "ZQ::LKnob"},
         // "Framework.TabControl": ZQ::LTabControl
-        // "Framework.Label": ZQ::LLabel
+        {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
         // "Framework.TextBox": ZQ::LTextBox
         // "Framework.NumericUpDown": ZQ::LNumericUpDown
-        // "Framework.ToolTip": ZQ::LToolTip
+        {u"Framework.ToolTip", &LControl::Create<LToolTip>, "ZQ::LToolTip"},
         // "Framework.PopupMenu": ZQ::LPopupMenu
         // "Framework.MenuItem": ZQ::LMenuListBoxItem
         // "Framework.ComboMenu": ZQ::LComboMenu
         // "Framework.MainMenu": ZQ::LMainMenu
-        // "Framework.FileDropper": ZQ::LFileDropper
-        // "Framework.StatusBar": ZQ::LStatusBar
+        {u"Framework.FileDropper", &LControl::Create<LFileDropper>, "ZQ::LFileDropper"},
+        {u"Framework.StatusBar", &LControl::Create<LStatusBar>, "ZQ::LStatusBar"},
         // "Framework.SplitterH": ZQ::LSplitterH
         // "Framework.SplitterV": ZQ::LSplitterV
         // "Framework.LevelMeter": ZQ::LLevelMeter
-        // "Framework.ProgressBar": ZQ::LProgressBar
+        {u"Framework.ProgressBar", &LControl::Create<LProgressBar>, "ZQ::LProgressBar"},
         // "Framework.TreeView": ZQ::LTreeView
         // "Framework.TreeViewItem": ZQ::LTreeViewItem
-        // "Framework.Dropper": ZQ::LDropper
-        // "Framework.ScrollView": ZQ::LScrollView
-        // "Framework.Dialog": ZQ::LDialog
-        // "Framework.RadioButtonPanel": ZQ::LRadioButtonPanel
+        {u"Framework.Dropper", &LControl::Create<LDropper>, "ZQ::LDropper"},
+        {u"Framework.ScrollView", &LControl::Create<LScrollView>, "ZQ::LScrollView"},
+        {u"Framework.Dialog", &LControl::Create<LDialog>, "ZQ::LDialog"},
+        {u"Framework.RadioButtonPanel", &LControl::Create<LRadioButtonPanel>, "ZQ::LRadioButtonPanel"},
         {u"Framework.Graph", &LControl::Create<LGraph>, "ZQ::LGraph"},
-        // "Framework.MultiStateButton": ZQ::LMultiStateButton
+        {u"Framework.MultiStateButton", &LControl::Create<LMultiStateButton>, "ZQ::LMultiStateButton"},
     };
     return table;
 }
