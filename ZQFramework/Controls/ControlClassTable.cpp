@@ -3,18 +3,21 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/CenteredSlider.h"
 #include "ZQFramework/Controls/Dialog.h"
 #include "ZQFramework/Controls/Dropper.h"
 #include "ZQFramework/Controls/FileDropper.h"
 #include "ZQFramework/Controls/Graph.h"
 #include "ZQFramework/Controls/Knob.h"
 #include "ZQFramework/Controls/Label.h"
+#include "ZQFramework/Controls/LevelMeter.h"
 #include "ZQFramework/Controls/MultiStateButton.h"
 #include "ZQFramework/Controls/Panel.h"
 #include "ZQFramework/Controls/ProgressBar.h"
 #include "ZQFramework/Controls/RadioButtonPanel.h"
 #include "ZQFramework/Controls/ScrollView.h"
 #include "ZQFramework/Controls/Scrollbar.h"
+#include "ZQFramework/Controls/Slider.h"
 #include "ZQFramework/Controls/StatusBar.h"
 #include "ZQFramework/Controls/ToolTip.h"
 
@@ -39,8 +42,8 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.ComboView": ZQ::LComboView
         // "Framework.CheckedComboBox", "Framework.ComboBoxWithIcons": ZQ::LCheckedComboBox
         // "Framework.ComboSlider": ZQ::LComboSlider
-        // "Framework.Slider": ZQ::LSlider
-        // "Framework.CenteredSlider": ZQ::LCenteredSlider
+        {u"Framework.Slider", &LControl::Create<LSlider>, "ZQ::LSlider"},
+        {u"Framework.CenteredSlider", &LControl::Create<LCenteredSlider>, "ZQ::LCenteredSlider"},
         {u"Framework.Knob", &LControl::Create<LKnob>, "ZQ::LKnob"},
         // "Framework.TabControl": ZQ::LTabControl
         {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
@@ -55,7 +58,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.StatusBar", &LControl::Create<LStatusBar>, "ZQ::LStatusBar"},
         // "Framework.SplitterH": ZQ::LSplitterH
         // "Framework.SplitterV": ZQ::LSplitterV
-        // "Framework.LevelMeter": ZQ::LLevelMeter
+        {u"Framework.LevelMeter", &LControl::Create<LLevelMeter>, "ZQ::LLevelMeter"},
         {u"Framework.ProgressBar", &LControl::Create<LProgressBar>, "ZQ::LProgressBar"},
         // "Framework.TreeView": ZQ::LTreeView
         // "Framework.TreeViewItem": ZQ::LTreeViewItem
