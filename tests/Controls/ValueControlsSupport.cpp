@@ -42,6 +42,46 @@ RCPtr<LControlDescriptor> SliderDescriptor(const char16_t* className, const char
     return slider;
 }
 
+RCPtr<LControlDescriptor> CenteredSliderDescriptor(const char16_t* name, const SliderGeometry& geometry,
+                                                   bool vertical)
+{
+    const RCPtr<LControlDescriptor> slider = SliderDescriptor(u"Framework.CenteredSlider", name, geometry);
+    const int32_t along = vertical ? 1 : 0;
+    const int32_t across = vertical ? 0 : 1;
+    const double acrossStart = vertical ? geometry.start.x : geometry.start.y;
+    const double thumbAcross = vertical ? geometry.thumbWidth : geometry.thumbHeight;
+    const double thumbAlong = vertical ? geometry.thumbHeight : geometry.thumbWidth;
+    const double first = (vertical ? geometry.start.y : geometry.start.x) + thumbAlong / 2;
+    const double last = (vertical ? geometry.end.y : geometry.end.x) + thumbAlong / 2;
+    const double middle = (first + last) / 2;
+    const double band = 6.0;
+    const double bandStart = acrossStart + (thumbAcross - band) / 2;
+
+    const RCPtr<LControlDescriptor> mark = Describe(u"Framework.Panel", u"centreMark",
+                                                    {ValuePalette::kMarker});
+    SetAxis(mark, along, At(middle - 1), Self(2));
+    SetAxis(mark, across, At(acrossStart), Self(thumbAcross));
+    SetLayoutOrder(mark, -1);
+    AddChild(slider, mark);
+    const struct {
+        const char16_t* name;
+        float anchor;
+    } bounds[] = {{u"lowRangeBounds", 0.0f}, {u"highRangeBounds", 1.0f}};
+    for (const auto& b : bounds) {
+        const RCPtr<LControlDescriptor> panel = Describe(u"Framework.CenteredSliderBounds", b.name);
+        // Up to the middle of the mark: a positive span for the low panel when the thumb is before the
+        // middle, a negative one (the panel grows back from the thumb) for the high one past it.
+        SetAxis(panel, along, At(middle, 0.0f, b.anchor), UpTo(u"centreMark", 0.5f));
+        SetAxis(panel, across, At(bandStart), Self(band));
+        const RCPtr<LControlDescriptor> fill = Describe(u"Framework.Panel", u"fill", {ValuePalette::kFill});
+        SetAxis(fill, 0, At(0), Client(1.0f));
+        SetAxis(fill, 1, At(0), Client(1.0f));
+        AddChild(panel, fill);
+        AddChild(slider, panel);
+    }
+    return slider;
+}
+
 RCPtr<LControlDescriptor> KnobDescriptor(const char16_t* name, uint32_t frames, bool overlays, double x,
                                          double y, double size)
 {

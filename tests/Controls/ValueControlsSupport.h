@@ -97,6 +97,12 @@ ZQ::RCPtr<ZQ::LControlDescriptor> SliderDescriptor(const char16_t* className, co
 // asked, a focus look and a disabled look.
 ZQ::RCPtr<ZQ::LControlDescriptor> KnobDescriptor(const char16_t* name, uint32_t frames, bool overlays,
                                                  double x = 40, double y = 40, double size = 64);
+// A centered slider on that geometry: a 2-pixel "centreMark" at the middle of the track and the two
+// bound panels, each with a "fill" child, sized up to the mark from the thumb's centre (the low one
+// when the thumb is before the middle, the high one when it is past it).
+ZQ::RCPtr<ZQ::LControlDescriptor> CenteredSliderDescriptor(const char16_t* name,
+                                                           const SliderGeometry& geometry, bool vertical);
+
 // A bitmap made from the image by way of a PNG file in the folder, so image parts load it by name
 // (a bitmap without a name would be drawn in its part's colour).
 ZQ::RCPtr<ZQ::LBitmap> FileBitmap(const ScratchFolder& folder, const std::string& name,
