@@ -1,6 +1,8 @@
 // Descriptors of the value controls built in code, and the value-control fixture's recorder.
 #include "ValueControlsSupport.h"
 
+#include <algorithm>
+
 #include "ZQFramework/ControlBase/Skin/DockedPart.h"
 #include "ZQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/LookDescriptorBase.h"
@@ -68,7 +70,9 @@ RCPtr<LControlDescriptor> CenteredSliderDescriptor(const char16_t* name, const S
         float anchor;
     } bounds[] = {{u"lowRangeBounds", 0.0f}, {u"highRangeBounds", 1.0f}};
     for (const auto& b : bounds) {
-        const RCPtr<LControlDescriptor> panel = Describe(u"Framework.CenteredSliderBounds", b.name);
+        // A clear look: a control without any look draws no children either.
+        const RCPtr<LControlDescriptor> panel = Describe(u"Framework.CenteredSliderBounds", b.name,
+                                                         {ValuePalette::kClear});
         // Up to the middle of the mark: a positive span for the low panel when the thumb is before the
         // middle, a negative one (the panel grows back from the thumb) for the high one past it.
         SetAxis(panel, along, At(middle, 0.0f, b.anchor), UpTo(u"centreMark", 0.5f));
@@ -179,8 +183,10 @@ RCPtr<LControlDescriptor> LevelMeterDescriptor(const char16_t* name, double x, d
     }
     AddChild(meter, peakLo);
     AddChild(meter, peakHi);
-    const RCPtr<LControlDescriptor> clip = Describe(
-        u"Framework.Button", u"clipButton", ThumbLooks(ValuePalette::kClipOff, ValuePalette::kClipOff));
+    // Seven looks while off, seven while lit.
+    std::vector<uint32_t> clipLooks(14, ValuePalette::kClipOff);
+    std::fill(clipLooks.begin() + 7, clipLooks.end(), ValuePalette::kClipOn);
+    const RCPtr<LControlDescriptor> clip = Describe(u"Framework.Button", u"clipButton", clipLooks);
     if (vertical)
         Place(clip, 0, 0, width, 10);
     else
