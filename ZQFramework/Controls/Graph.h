@@ -34,9 +34,7 @@ public:
     const ControlRCPtr& GetPoint(uint32_t index) const { return mPoints.at(index); }
     // The point of a point control that the line passes through, relative to its top-left.
     PointD GetHotSpotOffset() const;
-    void SetLineColor(const ColorF& color) { mLineColor = color; }
     const ColorF& GetLineColor() const { return mLineColor; }
-    void SetLineWidth(float width) { mLineWidth = width; }
     float GetLineWidth() const { return mLineWidth; }
 
 private:

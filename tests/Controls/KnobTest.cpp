@@ -1,7 +1,9 @@
 // The knob: radial angles, the linear gesture with its fine mode, deferred values, frames, overlays and its parameter decisions.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 #include "ValueControlsSupport.h"
 #include "ZQFramework/ControlBase/Skin/Look.h"
@@ -94,6 +96,19 @@ TEST_F(KnobTest, CreateParametersAreReadIndependently)
     EXPECT_DOUBLE_EQ(0.0, knob->GetStartAngle());
     EXPECT_TRUE(knob->IsRadial());
     EXPECT_EQ(0, knob->GetFullRange());
+}
+
+TEST_F(KnobTest, DecimalParametersReadTheSameUnderAGermanNumberLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(nullptr, std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        << "the de_DE.UTF-8 locale is not installed";
+    const RCPtr<LKnob> knob = MakeKnob(
+        16, {{u"FINE_ADJUST_MULTIPLIER", u"0.5"}, {u"RADIAL_GESTURE_END_ANGLE", u"300.25"}});
+    (void)std::setlocale(LC_NUMERIC, previous.c_str());
+    ASSERT_TRUE(knob);
+    EXPECT_DOUBLE_EQ(0.5, knob->GetFineMultiplier());
+    EXPECT_DOUBLE_EQ(300.25, knob->GetEndAngle());
 }
 
 TEST_F(KnobTest, SixtyFourFramesTurnFullyOverOneHundredTwentySevenPixelsToTheRight)

@@ -150,6 +150,23 @@ TEST_F(LevelMeterTest, SettingTheValueShowsThatLevelAndHidesThePeak)
     EXPECT_EQ(300.0, meter->GetActiveOverlay()->GetRect().width);
 }
 
+TEST_F(LevelMeterTest, WithoutAHighPeakHomeThereIsNoPeakIndicator)
+{
+    const RCPtr<LControlDescriptor> descriptor = Describe(u"Framework.LevelMeter", u"meter",
+                                                          {ValuePalette::kMeter});
+    Place(descriptor, 40, 40, 200, 16);
+    const RCPtr<LControlDescriptor> peakLo = Describe(u"Framework.Panel", u"peakLo", {ValuePalette::kPeak});
+    Place(peakLo, 10, 0, 3, 16);
+    AddChild(descriptor, peakLo);
+    const RCPtr<LLevelMeter> meter(dynamic_cast<LLevelMeter*>(BuildFrom(descriptor).Get()));
+    ASSERT_TRUE(meter);
+    EXPECT_FALSE(meter->GetPeakIndicator());
+    EXPECT_FALSE(meter->GetActiveOverlay());
+    EXPECT_EQ(S_OK, meter->SetLevel(0.5, 0.5));
+    EXPECT_FALSE(meter->FindChild(WString(u"peakLo"))->IsVisible(false));
+    EXPECT_DOUBLE_EQ(0.5, meter->GetValue());
+}
+
 TEST_F(NoChildrenTest, ABareLevelMeterHasNoClipLightToLatch)
 {
     RunNoChildrenCase({u"Framework.LevelMeter", [](NoChildrenTest&, const ControlRCPtr& control) {

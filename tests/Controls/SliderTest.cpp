@@ -407,6 +407,24 @@ TEST_F(SliderTest, WithoutMarkersTheValueStillChangesAndIsSent)
     EXPECT_EQ(E_FAIL, slider->CreateChild(stray, nullptr));
 }
 
+TEST_F(SliderTest, ASkinAppliedAgainReDerivesTheThumbFromTheStartMarker)
+{
+    const RCPtr<LSlider> slider = MakeSlider(Horizontal());
+    ASSERT_TRUE(slider);
+    (void)slider->SetValue(0.5);
+    const LButton* thumb = slider->GetThumb().Get();
+    SliderGeometry wider = Horizontal();
+    wider.thumbWidth = 30;
+    wider.end = {370, 10};
+    ASSERT_EQ(S_OK, slider->ApplyDescriptor(SliderDescriptor(u"Framework.Slider", u"slider", wider)));
+    ASSERT_EQ(thumb, slider->GetThumb().Get());
+    EXPECT_EQ(static_cast<const LControl*>(slider.Get()), thumb->GetParent());
+    EXPECT_TRUE(thumb->IsVisible(false));
+    EXPECT_EQ(30.0, thumb->GetRect().width);
+    EXPECT_FALSE(slider->GetStartMarker()->IsVisible(false));
+    EXPECT_EQ((PointL{185, 10}), ThumbPosition(slider));
+}
+
 TEST_F(NoChildrenTest, ABareSliderKeepsAndSendsItsValueWithoutAThumb)
 {
     RunNoChildrenCase({u"Framework.Slider", [](NoChildrenTest&, const ControlRCPtr& control) {
