@@ -3,10 +3,14 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/CenteredSlider.h"
 #include "ZQFramework/Controls/Dialog.h"
 #include "ZQFramework/Controls/Dropper.h"
 #include "ZQFramework/Controls/FileDropper.h"
+#include "ZQFramework/Controls/Graph.h"
+#include "ZQFramework/Controls/Knob.h"
 #include "ZQFramework/Controls/Label.h"
+#include "ZQFramework/Controls/LevelMeter.h"
 #include "ZQFramework/Controls/ListBox.h"
 #include "ZQFramework/Controls/ListBoxItem.h"
 #include "ZQFramework/Controls/MultiStateButton.h"
@@ -15,6 +19,7 @@
 #include "ZQFramework/Controls/RadioButtonPanel.h"
 #include "ZQFramework/Controls/ScrollView.h"
 #include "ZQFramework/Controls/Scrollbar.h"
+#include "ZQFramework/Controls/Slider.h"
 #include "ZQFramework/Controls/StatusBar.h"
 #include "ZQFramework/Controls/ToolTip.h"
 
@@ -41,9 +46,9 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.ComboView": ZQ::LComboView
         // "Framework.CheckedComboBox", "Framework.ComboBoxWithIcons": ZQ::LCheckedComboBox
         // "Framework.ComboSlider": ZQ::LComboSlider
-        // "Framework.Slider": ZQ::LSlider
-        // "Framework.CenteredSlider": ZQ::LCenteredSlider
-        // "Framework.Knob": ZQ::LKnob
+        {u"Framework.Slider", &LControl::Create<LSlider>, "ZQ::LSlider"},
+        {u"Framework.CenteredSlider", &LControl::Create<LCenteredSlider>, "ZQ::LCenteredSlider"},
+        {u"Framework.Knob", &LControl::Create<LKnob>, "ZQ::LKnob"},
         // "Framework.TabControl": ZQ::LTabControl
         {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
         // "Framework.TextBox": ZQ::LTextBox
@@ -57,7 +62,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.StatusBar", &LControl::Create<LStatusBar>, "ZQ::LStatusBar"},
         // "Framework.SplitterH": ZQ::LSplitterH
         // "Framework.SplitterV": ZQ::LSplitterV
-        // "Framework.LevelMeter": ZQ::LLevelMeter
+        {u"Framework.LevelMeter", &LControl::Create<LLevelMeter>, "ZQ::LLevelMeter"},
         {u"Framework.ProgressBar", &LControl::Create<LProgressBar>, "ZQ::LProgressBar"},
         // "Framework.TreeView": ZQ::LTreeView
         // "Framework.TreeViewItem": ZQ::LTreeViewItem
@@ -65,7 +70,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.ScrollView", &LControl::Create<LScrollView>, "ZQ::LScrollView"},
         {u"Framework.Dialog", &LControl::Create<LDialog>, "ZQ::LDialog"},
         {u"Framework.RadioButtonPanel", &LControl::Create<LRadioButtonPanel>, "ZQ::LRadioButtonPanel"},
-        // "Framework.Graph": ZQ::LGraph
+        {u"Framework.Graph", &LControl::Create<LGraph>, "ZQ::LGraph"},
         {u"Framework.MultiStateButton", &LControl::Create<LMultiStateButton>, "ZQ::LMultiStateButton"},
         // Names the skin editor's dialogs use, registered after the library's own.
         {u"Framework.ListBox.NoScrollEditableText", &LControl::Create<LListBox>, "ZQ::LListBox"},

@@ -331,7 +331,14 @@ TEST_F(ControlClassPattern, EveryRegisteredNameCreatesItsClassAndNamesAreUnique)
         ControlCreateFunction registered = nullptr;
         ASSERT_EQ(S_OK, mApp.mFactory->GetControlCreateFunction(WString(row.name), registered));
         EXPECT_EQ(row.create, registered) << name;
-        const ControlRCPtr control = BuildBare(row.name);
+        const RCPtr<LControlDescriptor> descriptor = BareDescriptor(row.name);
+        if (name == "Framework.CenteredSlider") {
+            // It cannot be made without the marker its thumb is made from.
+            RCPtr<LControlDescriptor> start;
+            BareDescriptor(u"Framework.Button")->CreateDerived(start, WString(u"thumbStart"));
+            (void)descriptor->AddSubControl(start);
+        }
+        const ControlRCPtr control = BuildFrom(descriptor);
         ASSERT_TRUE(control) << name;
         const LControl& made = *control;
         EXPECT_EQ(std::string(row.className), Demangled(typeid(made).name())) << name;

@@ -28,8 +28,32 @@ std::string RowName(const ::testing::TestParamInfo<ControlClassRow>& info)
 
 }  // namespace
 
+namespace {
+
+// Classes whose documentation says they cannot be created without a child: the text they raise.
+const char* DocumentedCreationFailure(const char16_t* className)
+{
+    if (WString(className) == WString(u"Framework.CenteredSlider"))
+        return "Thumb Child was not created.";
+    return nullptr;
+}
+
+}  // namespace
+
 TEST_P(EveryRegisteredClass, SurvivesTheStandardScriptWithoutChildren)
 {
+    if (const char* failure = DocumentedCreationFailure(GetParam().name)) {
+        ControlRCPtr control;
+        try {
+            mApp.mFactory->CreateControl(control, BareDescriptor(GetParam().name),
+                                         ConstRCPtr<LControl>(Root().Get()));
+            ADD_FAILURE() << "created without the child it needs";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string::npos, std::string(error.what()).find(failure)) << error.what();
+            EXPECT_NE(std::string::npos, std::string(error.what()).find("Null Pointer")) << error.what();
+        }
+        return;
+    }
     RunNoChildrenCase({GetParam().name, nullptr});
 }
 

@@ -477,6 +477,10 @@ public:
     const ControlRCPtr& GetDropTarget() const { return mDropTarget; }
     const PointD& GetReleaseVelocity() const { return mReleaseVelocity; }
     bool IsExcludedFromHitTest() const { return mExcludedFromHitTest; }
+    // While set, the search for the control under the pointer passes over this control (its
+    // children are still searched), so pointer events reach what lies beneath it.
+    void SetPointerTransparent(bool transparent) { mPointerTransparent = transparent; }
+    bool IsPointerTransparent() const { return mPointerTransparent; }
 
     // --- Scrolling and animations (ControlScroll.cpp) ----------------------------------------------------
     // 0; the new parameters of a running axis take effect at its next step.
@@ -552,6 +556,7 @@ protected:
     bool mRightDragging = false;
     bool mHoverOverride = false;
     bool mExcludedFromHitTest = false;
+    bool mPointerTransparent = false;
     RCPtr<LMouseButtonParam> mLastPress;
     PointD mPressPoint;
     PointD mDragStartScroll;

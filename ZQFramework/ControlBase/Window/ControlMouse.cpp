@@ -150,7 +150,8 @@ void LControl::FindControlAtPoint(ControlRCPtr& out, const PointL& point, bool i
     }
     const bool levelAllows = (ownLevel > INT32_MIN && ownLevel > levelIn) ||
                              (ownLevel == INT32_MIN && inside);
-    if (!IsTransparentAtPoint(point) && !mExcludedFromHitTest && contains && !clippedAway && levelAllows) {
+    if (!IsTransparentAtPoint(point) && !mExcludedFromHitTest && !mPointerTransparent && contains &&
+        !clippedAway && levelAllows) {
         out = ControlRCPtr(this);
         localPoint = point;
         level = ownLevel;
