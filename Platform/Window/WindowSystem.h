@@ -119,6 +119,11 @@ public:
     bool IsModal(WindowHandle window) const;
     // Asks every running loop to end with -1.
     void PostQuit();
+    // While the user-interface thread waits for another program (a file chooser): takes what the
+    // backend holds without waiting, drops the user's input and close requests to every window,
+    // handles the rest, fires due timers and paints every window whose update list is not empty.
+    // No idle step runs.
+    void PaintAndDropInput();
 
     // ---- waking and exit requests ----
     // Any thread: makes a waiting pump return at once (a wake-up record).
