@@ -258,6 +258,16 @@ bool SdlWindowSystem::Raise(WindowHandle window)
     return true;
 }
 
+bool SdlWindowSystem::Restore(WindowHandle window)
+{
+    NativeWindow* native = Find(window);
+    if (!native)
+        return false;
+    if ((SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED) != 0)
+        SDL_RestoreWindow(native->window);
+    return true;
+}
+
 bool SdlWindowSystem::SetTopmost(WindowHandle window, bool topmost)
 {
     NativeWindow* native = Find(window);

@@ -50,6 +50,8 @@ public:
     virtual void SetClientSizeLimits(WindowHandle window, WindowSize minimum, WindowSize maximum) = 0;
     virtual void SetResizable(WindowHandle window, bool resizable) = 0;
     virtual bool Raise(WindowHandle window) = 0;
+    // Shows a minimised window as it was before; false for an unknown window. Here: nothing to do.
+    virtual bool Restore(WindowHandle window) { return IsVisible(window); }
     virtual bool SetTopmost(WindowHandle window, bool topmost) = 0;
     virtual bool SetFocus(WindowHandle window) = 0;
     virtual bool HasFocus(WindowHandle window) const = 0;

@@ -321,6 +321,13 @@ ZQRESULT OSWindow::BringToTop()
     return mSystem.Raise(mHandle) ? S_OK : E_FAIL;
 }
 
+ZQRESULT OSWindow::Restore()
+{
+    if (mHandle == Platform::WindowHandle::Null)
+        return E_FAIL;
+    return mSystem.Restore(mHandle) ? S_OK : E_FAIL;
+}
+
 ZQRESULT OSWindow::SetTopmost(bool topmost)
 {
     if (mHandle == Platform::WindowHandle::Null)
