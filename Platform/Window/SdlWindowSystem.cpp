@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Platform/Diagnostics/Diagnostics.h"
 #include "Platform/Window/ExitSignals.h"
@@ -137,6 +138,9 @@ WindowHandle SdlWindowSystem::CreateWindow(const WindowOptions& options, WindowC
     const int y = options.centered ? SDL_WINDOWPOS_CENTERED : options.clientRect.y;
     const int width = std::clamp(options.clientRect.width, 1, kUnlimitedSide);
     const int height = std::clamp(options.clientRect.height, 1, kUnlimitedSide);
+    // SDL's X11 driver reads the class from this variable when it makes the window.
+    if (!options.windowClass.empty())
+        (void)setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 1);
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (!window) {
         Diagnostics::ReportProblemFormatted("SdlWindowSystem: SDL_CreateWindow failed: %s", SDL_GetError());
@@ -452,6 +456,31 @@ std::vector<WindowRect> SdlWindowSystem::GetMonitors() const
             monitors.push_back(WindowRect{bounds.x, bounds.y, bounds.w, bounds.h});
     }
     return monitors;
+}
+
+WindowRect SdlWindowSystem::GetWorkArea() const
+{
+    SDL_Rect usable;
+    if (mVideoStarted && SDL_GetNumVideoDisplays() > 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        return WindowRect{usable.x, usable.y, usable.w, usable.h};
+    return WindowSystem::GetWorkArea();
+}
+
+bool SdlWindowSystem::SetIcon(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height)
+{
+    NativeWindow* native = Find(window);
+    if (!native || !pixels || width <= 0 || height <= 0 || width > kMaxCursorSide || height > kMaxCursorSide)
+        return false;
+    // SDL copies the pixels; straight ARGB is what SDL_PIXELFORMAT_ARGB8888 means.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
+                                                              32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        Diagnostics::ReportProblemFormatted("SdlWindowSystem: icon surface failed: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(native->window, surface);
+    SDL_FreeSurface(surface);
+    return true;
 }
 
 bool SdlWindowSystem::SetClipboardText(const std::string& utf8)

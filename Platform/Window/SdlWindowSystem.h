@@ -54,6 +54,8 @@ public:
                               int32_t hotY) override;
 
     std::vector<WindowRect> GetMonitors() const override;
+    WindowRect GetWorkArea() const override;
+    bool SetIcon(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height) override;
 
     bool SetClipboardText(const std::string& utf8) override;
     std::string GetClipboardText() const override;

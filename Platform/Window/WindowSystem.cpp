@@ -479,4 +479,15 @@ int32_t WindowSystem::RunModal(WindowHandle window)
     return result;
 }
 
+WindowRect WindowSystem::GetWorkArea() const
+{
+    const std::vector<WindowRect> monitors = GetMonitors();
+    return monitors.empty() ? WindowRect{} : monitors.front();
+}
+
+bool WindowSystem::SetIcon(WindowHandle, const uint32_t*, int32_t, int32_t)
+{
+    return false;
+}
+
 }  // namespace Platform

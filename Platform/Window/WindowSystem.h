@@ -59,6 +59,8 @@ public:
     virtual WindowHandle GetActiveWindow() const = 0;
     // The window's pixels; null without a surface.
     virtual WindowSurface* GetSurface(WindowHandle window) = 0;
+    // The window's icon from straight 0xAARRGGBB pixels, rows of width pixels; false when not set.
+    virtual bool SetIcon(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height);
 
     // ---- pointer and keyboard ----
     virtual WindowPoint GetGlobalMousePosition() const = 0;
@@ -84,6 +86,8 @@ public:
     virtual std::vector<WindowRect> GetMonitors() const = 0;
     // The bounding rectangle of all monitors.
     WindowRect GetVirtualScreen() const;
+    // The primary monitor's area without the desktop's panels; the primary monitor here.
+    virtual WindowRect GetWorkArea() const;
     // The monitor that holds most of rect, else the nearest; {0, 0, 0, 0} without monitors.
     WindowRect GetNearestMonitor(const WindowRect& rect) const;
 

@@ -39,6 +39,7 @@ struct WindowOptions {
     bool visible = false;
     bool topmost = false;
     WindowHandle parent = WindowHandle::Null;  // its loop disables the parent while it runs
+    std::string windowClass;                   // the X11 WM_CLASS; empty leaves the system's
 };
 
 // The system's own cursors; UpArrow and Help have no counterpart and show the arrow.

@@ -4,8 +4,11 @@
 #include <chrono>
 
 #include "ZQFramework/ControlBase/Skin/StringTable.h"
+#include "ZQFramework/ControlBase/Window/Clipboard.h"
+#include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
+#include "ZQFramework/Notification/Notification.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "ZQFramework/Renderer/Font.h"
 
@@ -23,17 +26,68 @@ std::chrono::steady_clock::time_point ClockStart()
     return start;
 }
 
+// Hands what the application registered for to the application; forgets it when the application goes.
+class ApplicationReceiver : public LNotificationClient {
+public:
+    explicit ApplicationReceiver(LFrameworkApp* app) : mApp(app) {}
+    void Detach() { mApp = nullptr; }
+    NHRESULT ReceiveNotification(const NotificationDistributorRCPtr& distributor,
+                                 const ConstNotificationRCPtr& notification) override
+    {
+        return mApp ? mApp->ReceiveNotification(distributor, notification) : NH_FORWARD_TO_BASE;
+    }
+
+private:
+    LFrameworkApp* mApp;
+};
+
 }  // namespace
 
 LFrameworkApp::LFrameworkApp() : mPreviousInstance(gFrameworkApp)
 {
+    mReceiver = new ApplicationReceiver(this);
     gFrameworkApp = this;
+}
+
+LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory>& factory,
+                             const ConstRCPtr<LStringTable>& frameworkStringTable, const NString& commandLine)
+    : mShellApplication(true),
+      mCommandLine(commandLine),
+      mOwnedControlFactory(factory),
+      mFrameworkStringTable(frameworkStringTable),
+      mControlFactory(factory.Get()),
+      mPreviousInstance(gFrameworkApp)
+{
+    mReceiver = new ApplicationReceiver(this);
+    gFrameworkApp = this;
+    // The hot keys post their commands to the "application" center's queue.
+    (void)GetHotKeyManager();
+    LClipboard::Create(mClipboard);
+    if (factory)
+        factory->GetCurrentSkinStringTable(mSkinStringTable);
 }
 
 LFrameworkApp::~LFrameworkApp()
 {
+    (void)UnregisterForAllNotifications();
+    static_cast<ApplicationReceiver*>(mReceiver.Get())->Detach();
+    if (mShellApplication) {
+        LNotificationCenterManager::ReleaseInstance();
+        LNotification::EnablePooling(false);
+    }
     if (gFrameworkApp == this)
         gFrameworkApp = mPreviousInstance;
+}
+
+NotificationID LFrameworkApp::RegisterForNotification(const NotificationDistributorRCPtr& distributor,
+                                                      const char16_t* name, uint32_t flags)
+{
+    return mReceiver->RegisterForNotification(distributor, name, flags);
+}
+
+int32_t LFrameworkApp::UnregisterForAllNotifications()
+{
+    return mReceiver->UnregisterForAllNotifications();
 }
 
 const RCPtr<LGlobalHotKeyManager>& LFrameworkApp::GetHotKeyManager()
@@ -118,27 +172,58 @@ void LFrameworkApp::GetKeyState(int32_t, bool& down, bool& toggled)
     toggled = false;
 }
 
-void LFrameworkApp::AddRootWindow(const RCPtr<LRootWindow>& rootWindow)
+int32_t LFrameworkApp::AddRootWindow(const RCPtr<LRootWindow>& rootWindow)
 {
-    if (rootWindow && FindRootWindow(rootWindow.Get()) < 0)
-        mRootWindows.push_back(rootWindow);
+    if (!rootWindow)
+        return -1;
+    const int32_t index = FindRootWindow(rootWindow.Get());
+    if (index >= 0)
+        return index;
+    mRootWindows.push_back(rootWindow);
+    return static_cast<int32_t>(mRootWindows.size() - 1);
 }
 
-void LFrameworkApp::RemoveRootWindow(const LRootWindow* rootWindow)
+int32_t LFrameworkApp::RemoveRootWindow(const LRootWindow* rootWindow)
 {
     const int32_t index = FindRootWindow(rootWindow);
-    if (index >= 0)
-        mRootWindows.erase(mRootWindows.begin() + index);
+    if (index < 0)
+        return -1;
+    mRootWindows.erase(mRootWindows.begin() + index);
+    return static_cast<int32_t>(mRootWindows.size());
 }
 
 PointL LFrameworkApp::GetCursorPosition()
+{
+    const RCPtr<LRootWindow>& active = GetActiveRootWindow();
+    if (active && active->GetOSServices())
+        return active->GetOSServices()->ClientToScreen(active->GetMousePosition());
+    return GetSystemCursorPosition();
+}
+
+PointL LFrameworkApp::GetSystemCursorPosition()
 {
     return {};
 }
 
 uint32_t LFrameworkApp::GetMouseButtons()
 {
-    return 0;
+    const RCPtr<LRootWindow>& active = GetActiveRootWindow();
+    if (active)
+        return active->GetMouseButtons();
+    // Virtual keys of the buttons and their bits: left 1, middle 2, right 4.
+    constexpr struct {
+        int32_t virtualKey;
+        uint32_t bit;
+    } kButtons[] = {{1, 1}, {4, 2}, {2, 4}};
+    uint32_t buttons = 0;
+    for (const auto& button : kButtons) {
+        bool down = false;
+        bool toggled = false;
+        GetKeyState(button.virtualKey, down, toggled);
+        if (down)
+            buttons |= button.bit;
+    }
+    return buttons;
 }
 
 bool LFrameworkApp::Idle(bool first)
@@ -151,6 +236,11 @@ bool LFrameworkApp::Idle(bool first)
             pending = true;
     }
     return pending;
+}
+
+bool LFrameworkApp::OnIdle(int32_t idleCount)
+{
+    return Idle(idleCount == 0) && idleCount < 2;
 }
 
 int32_t LFrameworkApp::GetRendererType()

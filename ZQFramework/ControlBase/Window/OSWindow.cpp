@@ -440,7 +440,7 @@ bool OSWindow::IdleWindow(int32_t idleCount)
     LFrameworkApp* app = LFrameworkApp::GetInstance();
     if (!app)
         return false;
-    return app->Idle(idleCount == 0) && idleCount < 2;
+    return app->OnIdle(idleCount);
 }
 
 // --- Input -----------------------------------------------------------------------------------------------
