@@ -177,7 +177,7 @@ void OSWindow::ProcessHandOver(std::string_view utf8)
         return;
     if (LFrameworkApp* app = LFrameworkApp::GetInstance()) {
         const std::u16string text = Utf8ToUtf16Text(utf8);
-        (void)app->ProcessCommandLine(WString(text.c_str()));
+        (void)app->ProcessForwardedCommandLine(WString(text.c_str()));
     }
 }
 
