@@ -230,9 +230,14 @@ void MFCFrameworkAppBase::InstallWaitStep()
 
 bool MFCFrameworkAppBase::OnIdle(int32_t count)
 {
-    if (!mApplication || mApplication->IsExitRequested())
+    return IdleStep(mApplication.get(), count);
+}
+
+bool MFCFrameworkAppBase::IdleStep(LFrameworkApp* app, int32_t count)
+{
+    if (!app || app->IsExitRequested())
         return false;
-    return mApplication->Idle(count == 0) && count < 2;
+    return app->Idle(count == 0) && count < 2;
 }
 
 int32_t MFCFrameworkAppBase::ExitInstance()

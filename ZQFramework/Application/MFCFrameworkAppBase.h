@@ -56,6 +56,9 @@ public:
     virtual int32_t Run();
     // The framework's idle step of the main loop: Idle(first) while more is wanted, at most 3 a burst.
     virtual bool OnIdle(int32_t count);
+    // OnIdle for an application: false without one or once its exit is requested; else Idle with
+    // first = (count is 0), true while it has work left and count is below 2.
+    static bool IdleStep(LFrameworkApp* app, int32_t count);
     virtual int32_t ExitInstance();
     // Splash, control factory, descriptor, framework strings, window class name, single instance.
     // False ends the process (a second copy that handed over its line, or a failed start-up).
