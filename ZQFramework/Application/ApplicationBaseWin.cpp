@@ -14,6 +14,7 @@
 #include "Platform/Window/SdlWindowSystem.h"
 #include "Platform/Window/WindowPlacement.h"
 #include "ZQFramework/Application/ApplicationFolder.h"
+#include "ZQFramework/Application/EditorHolderClassTable.h"
 #include "ZQFramework/Application/ModuleValues.h"
 #include "ZQFramework/Application/SystemFont.h"
 #include "ZQFramework/Application/Version.h"
@@ -24,6 +25,8 @@
 #include "ZQFramework/ControlBase/Window/KeyCode.h"
 #include "ZQFramework/ControlBase/Window/OSWindow.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
+#include "ZQFramework/Controls/ControlClassTable.h"
+#include "ZQFramework/Controls/StatusBar.h"
 #include "ZQFramework/Notification/Notification.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "ZQFramework/ObjectBase/Exception.h"
@@ -97,6 +100,13 @@ RectL ToRect(const Platform::WindowRect& r)
     return {r.x, r.y, r.width, r.height};
 }
 
+// The start-up error texts come from the framework string table of the application that exists.
+ConstRCPtr<LStringTable> CurrentFrameworkStringTable()
+{
+    LFrameworkApp* app = LFrameworkApp::GetInstance();
+    return app ? app->GetFrameworkStringTable() : ConstRCPtr<LStringTable>();
+}
+
 void PostExitRequest()
 {
     if (const NotificationCenterRCPtr center = LNotificationCenterManager::GetDefaultNotificationCenter())
@@ -110,6 +120,7 @@ LApplicationBaseWin::LApplicationBaseWin(const RCPtr<LControlFactory>& factory,
                                          const WString& commandLine, ApplicationPlatform platform)
     : LFrameworkApp(factory, frameworkStringTable, commandLine.ToUtf8()), mPlatform(std::move(platform))
 {
+    SetFrameworkStringTableQuery(&CurrentFrameworkStringTable);
     mIniFileManager = LIniFileManager::Create();
     (void)mIniFileManager->Initialize(0);
     mLastTick = ReadClock();
@@ -247,7 +258,7 @@ int32_t LApplicationBaseWin::ShowCursor(bool show)
     return mCursorDisplayCount;
 }
 
-ZQRESULT LApplicationBaseWin::SetCursorPos(int32_t, int32_t)
+ZQRESULT LApplicationBaseWin::SetCursorPos(const PointL&)
 {
     // The window layer cannot move the pointer (Wayland forbids it).
     return E_FAIL;
@@ -559,17 +570,40 @@ ZQRESULT LApplicationBaseWin::Shutdown()
 
 ZQRESULT LApplicationBaseWin::SetStatusText(const WString& text, bool immediate)
 {
-    return LFrameworkApp::SetStatusText(text, immediate);
+    if (GetRootWindowCount() == 0)
+        return E_FAIL;
+    RCPtr<LStatusBar> bar;
+    GetStatusBar(bar);
+    if (!bar)
+        return E_FAIL;
+    return immediate ? bar->SetStatusText(text) : bar->PostStatusText(text);
 }
 
 ZQRESULT LApplicationBaseWin::ResetStatusText(bool immediate)
 {
-    return LFrameworkApp::ResetStatusText(immediate);
+    if (GetRootWindowCount() == 0)
+        return E_FAIL;
+    RCPtr<LStatusBar> bar;
+    GetStatusBar(bar);
+    if (!bar)
+        return E_FAIL;
+    const WString text = bar->GetDefaultText();
+    return immediate ? bar->SetStatusText(text) : bar->PostStatusText(text);
 }
 
 void LApplicationBaseWin::GetBuiltInControlClassTables(std::vector<ControlClassTable>& tables)
 {
     LFrameworkApp::GetBuiltInControlClassTables(tables);
+    // Made once: the tables outlive every application object.
+    static const auto* library = [] {
+        auto* rows = new std::vector<ControlClassEntry>();
+        for (const ControlClassRow& row : GetFrameworkControlClassTable())
+            rows->push_back(ControlClassEntry{row.name, row.create, row.className});
+        return rows;
+    }();
+    static const auto* holders = new std::vector<ControlClassEntry>(ResolveEditorHolderClassTable(*library));
+    tables.push_back(ControlClassTable{*library, true});
+    tables.push_back(ControlClassTable{*holders, false});
 }
 
 }  // namespace ZQ

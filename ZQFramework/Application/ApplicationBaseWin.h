@@ -67,7 +67,7 @@ public:
     int32_t CreateDefaultRootWindow(const RCPtr<LControl>& control, bool closeBox, bool minimizeBox,
                                     bool maximizeBox) override;
     int32_t ShowCursor(bool show) override;
-    ZQRESULT SetCursorPos(int32_t x, int32_t y) override;
+    ZQRESULT SetCursorPos(const PointL& screenPoint) override;
     int32_t OnPowerBroadcast(uint32_t event, uintptr_t data) override;
     // Makes the main window for the main control's descriptor (raises "Invalid Control Name" without
     // one), its renderer and root window, then places it. E_FAIL when the window cannot be made.

@@ -300,6 +300,7 @@ public:
     const WString& GetName() const { return mName; }
     // The last child of that name, else the null slot.
     const ControlRCPtr& FindChild(const WString& name) const;
+    const ControlRCPtr& GetChild(const WString& name) const { return FindChild(name); }
     // -1 when not a child; raises for an unknown kind.
     int32_t IndexOfChild(const LControl* child, int32_t kind) const;
     // Deferred removal: hidden now, detached in the next idle step. E_INVALIDARG for a non-child.

@@ -9,11 +9,11 @@
 namespace ZQ {
 
 // One registration: the name a skin writes as "class", the create function of the class, and the
-// class's unqualified C++ name ("LButton"), which the code generator reads.
+// class's C++ name ("ZQ::LButton"), which the code generator reads.
 struct ControlClassEntry {
     const char16_t* name;
     ControlCreateFunction create;
-    const char16_t* className;
+    const char* className;
 };
 
 // Rows registered together at start-up. A listed table puts each of its classes into the framework's

@@ -9,6 +9,7 @@
 #include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
+#include "ZQFramework/ControlBase/Window/SiblingKeyParam.h"
 
 namespace ZQ {
 
@@ -120,23 +121,49 @@ ZQRESULT LControl::DispatchSiblingKey(const RCPtr<LKeyParam>& param)
 {
     if (!param)
         return S_FALSE;
-    // The receivers are the children with shortcuts of their own, in insertion order.
+    // The receivers are the children with shortcuts of their own, in insertion order, then the
+    // controls registered with this control for "NID_SIBLING_KEY" (scroll bars, panels), in
+    // registration order.
     std::vector<ControlRCPtr> receivers;
     for (uint32_t i = 0; i < GetChildCount(); ++i) {
         const ControlRCPtr& child = GetChildAt(i);
         if (child && !child->mShortcutTable.IsEmpty())
             receivers.push_back(child);
     }
+    std::vector<const LControl*> listeners;
+    const NotificationID siblingKeyId = LNotification::GetNotificationID(u"NID_SIBLING_KEY");
+    if (const NotificationClientPoolRCPtr pool = FindClientPool(siblingKeyId)) {
+        for (uint32_t i = 0; i < pool->GetCount(); ++i) {
+            const NotificationReceiverRCPtr receiver = pool->GetReceiverAt(i);
+            auto* control = dynamic_cast<LControl*>(receiver.Get());
+            if (!control)
+                continue;
+            listeners.push_back(control);
+            if (std::none_of(receivers.begin(), receivers.end(),
+                             [control](const ControlRCPtr& r) { return r.Get() == control; }))
+                receivers.push_back(ControlRCPtr(control));
+        }
+    }
     if (receivers.empty())
         return S_FALSE;
     mSiblingKeySender = param->path.empty() ? nullptr : param->path.back();
     OrderSiblingKeyReceivers(receivers);
     const ControlRCPtr sender = std::move(mSiblingKeySender);
+    RCPtr<LSiblingKeyParam> siblingParam;
+    LSiblingKeyParam::Create(siblingParam, param->key, sender);
+    const ConstNotificationRCPtr notification = LNotification::Create(
+        u"NID_SIBLING_KEY", ConstRCPtr<LRefCountedObject>(siblingParam.Get()));
+    const NotificationDistributorRCPtr self(this);
     for (auto it = receivers.rbegin(); it != receivers.rend(); ++it) {
         if (it->Get() == sender.Get())
             continue;
-        if ((*it)->HandleShortcutKey(param) == S_OK)
+        if (!(*it)->mShortcutTable.IsEmpty() && (*it)->HandleShortcutKey(param) == S_OK)
             return S_OK;
+        if (std::find(listeners.begin(), listeners.end(), it->Get()) != listeners.end()) {
+            (void)(*it)->ReceiveNotification(self, notification);
+            if (siblingParam->result == 0)
+                return S_OK;
+        }
     }
     return S_FALSE;
 }

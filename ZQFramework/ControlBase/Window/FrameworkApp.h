@@ -101,13 +101,15 @@ public:
     virtual IniFileHandle GetSettings(int32_t which);
     // A top-level control of that name from the factory; E_FAIL here.
     virtual ZQRESULT CreateControl(RCPtr<LControl>& out, const WString& controlName);
-    // E_FAIL here: no native windows.
+    // Runs the control in a new modal root window: its modal result, E_FAIL when none could be made
+    // (here: no native windows).
     virtual int32_t DoModal(const RCPtr<LControl>& control, bool closeBox);
     virtual int32_t CreateDefaultRootWindow(const RCPtr<LControl>& control, bool closeBox, bool minimizeBox,
                                             bool maximizeBox);
     // The display count; 0 here.
     virtual int32_t ShowCursor(bool show);
-    virtual ZQRESULT SetCursorPos(int32_t x, int32_t y);
+    // Moves the pointer to a screen point: 0, or E_FAIL when it cannot be moved (here: never).
+    virtual ZQRESULT SetCursorPos(const PointL& screenPoint);
     // Has no caller; answers S_OK.
     virtual ZQRESULT ObjectHook(RCPtr<LRefCountedObject> object, intptr_t first, intptr_t second);
     virtual ZQRESULT CreateMainWindow(int32_t rendererType);

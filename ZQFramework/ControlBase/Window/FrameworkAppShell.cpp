@@ -207,7 +207,7 @@ int32_t LFrameworkApp::ShowCursor(bool)
     return 0;
 }
 
-ZQRESULT LFrameworkApp::SetCursorPos(int32_t, int32_t)
+ZQRESULT LFrameworkApp::SetCursorPos(const PointL&)
 {
     return E_FAIL;
 }

@@ -2,6 +2,7 @@
 // and its skin switching.
 #include <algorithm>
 #include <exception>
+#include <string_view>
 
 #include "ZQFramework/ControlBase/Skin/StringTable.h"
 #include "ZQFramework/ControlBase/Window/Clipboard.h"
@@ -14,6 +15,7 @@
 #include "ZQFramework/Notification/Notification.h"
 #include "ZQFramework/ObjectBase/Exception.h"
 #include "ZQFramework/Renderer/Font.h"
+#include "ZQFramework/Utilities/Storage/UtfConversion.h"
 
 namespace ZQ {
 
@@ -43,17 +45,21 @@ void LFrameworkApp::RegisterControlClassTable(const ControlClassTable& table)
         if (result < 0)
             ThrowFailedResult(ErrorText("Failed Result", {FailedResultException::ResultToString(result)},
                                         kStartupMethod, kStartupSource, static_cast<int32_t>(i)));
-        const WString className(row.className ? row.className : u"");
+        const std::string_view className(row.className ? row.className : "");
         // The first registration of a name stays, and so does the class recorded for it.
-        (void)mRegisteredClassNames.emplace(name, className);
-        if (!table.listClasses || className.IsEmpty())
+        (void)mRegisteredClassNames.emplace(name, WString(Utf8ToUtf16Text(className).c_str()));
+        if (!table.listClasses || className.empty())
             continue;
-        const bool laterRow = std::any_of(table.rows.begin() + static_cast<ptrdiff_t>(i) + 1,
-                                          table.rows.end(), [&](const ControlClassEntry& other) {
-                                              return other.className && WString(other.className) == className;
-                                          });
-        if (!laterRow && mControlClassNames.Find(className) < 0)
-            (void)mControlClassNames.Add(className);
+        const bool laterRow = std::any_of(
+            table.rows.begin() + static_cast<ptrdiff_t>(i) + 1, table.rows.end(),
+            [&](const ControlClassEntry& other) { return other.className && className == other.className; });
+        // The list holds the class without its namespace ("LButton").
+        const size_t separator = className.rfind("::");
+        const WString unqualified(
+            Utf8ToUtf16Text(separator == std::string_view::npos ? className : className.substr(separator + 2))
+                .c_str());
+        if (!laterRow && mControlClassNames.Find(unqualified) < 0)
+            (void)mControlClassNames.Add(unqualified);
     }
 }
 

@@ -80,8 +80,14 @@ public:
     // Limits a proposed client size by the root control's layout; 1 when it changed, else 0.
     int32_t ClampClientSize(SizeL& size);
     ZQRESULT ProcessWindowResize(const SizeL& size);
-    // The window's close box on a window that is not the main one.
+    // The window's close box on a window that is not the main one: a root control that the installed
+    // close-request handler takes (a dialog, which closes itself with the cancel result), else the end of
+    // the modal loop with 0.
     ZQRESULT RequestClose();
+    // What a close request does with the root control; false when the handler does not take it. The
+    // control library installs it (the dialog lives above this layer); none until then.
+    using CloseRequestHandler = bool (*)(LControl& rootControl);
+    static void SetCloseRequestHandler(CloseRequestHandler handler);
     uint32_t GetPointerButtons(int32_t pointerId) const
     {
         return pointerId >= 0 && pointerId < 10 ? mPointerButtons[pointerId] : 0;

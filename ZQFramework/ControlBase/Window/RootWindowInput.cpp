@@ -275,9 +275,25 @@ ZQRESULT LRootWindow::ProcessWindowResize(const SizeL& size)
     return S_FALSE;
 }
 
+namespace {
+
+LRootWindow::CloseRequestHandler gCloseRequestHandler = nullptr;
+
+}  // namespace
+
+void LRootWindow::SetCloseRequestHandler(CloseRequestHandler handler)
+{
+    gCloseRequestHandler = handler;
+}
+
 ZQRESULT LRootWindow::RequestClose()
 {
-    // Dialog root controls close themselves with the cancel result once the dialog control exists.
+    // A dialog root control closes itself with the cancel result (and its listeners may veto).
+    if (mRootControl && gCloseRequestHandler) {
+        const ControlRCPtr rootControl = mRootControl;
+        if (gCloseRequestHandler(*rootControl))
+            return S_OK;
+    }
     if (!mOSServices)
         return S_FALSE;
     mModalResult = 0;

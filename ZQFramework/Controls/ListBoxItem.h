@@ -1,0 +1,102 @@
+// ZQ::LListBoxItem: the row control of the list boxes: shows one item record and picks one of 14 looks.
+#pragma once
+
+#include <cstdint>
+
+#include "ZQFramework/ControlBase/Window/Control.h"
+#include "ZQFramework/Controls/ControlClass.h"
+#include "ZQFramework/Controls/ListBoxItemRecord.h"
+
+namespace ZQ {
+
+// A list box hands its rows the records of the items they show (SetItem); the row keeps a copy.
+// User-interface thread only.
+class LListBoxItem : public LControl {
+    ZQ_CONTROL_CLASS(LListBoxItem, LControl)
+
+public:
+    using ItemRecord = ListBoxItemRecord;
+
+    // Look states, in the order skins list a row's looks.
+    enum LookState : int32_t {
+        kUnselected = 0,
+        kUnselectedHover = 1,
+        kUnselectedPressed = 2,
+        kUnselectedAlt = 3,
+        kUnselectedAltHover = 4,
+        kUnselectedAltPressed = 5,
+        kUnselectedDisabled = 6,
+        kSelected = 7,
+        kSelectedHover = 8,
+        kSelectedPressed = 9,
+        kSelectedAlt = 10,
+        kSelectedAltHover = 11,
+        kSelectedAltPressed = 12,
+        kSelectedDisabled = 13,
+        kLookStateCount = 14,
+    };
+
+    LListBoxItem(const ControlRCPtr& parent, const WString& name);
+    ~LListBoxItem() override;
+
+    static LListBoxItem* Downcast(LControl* control) { return dynamic_cast<LListBoxItem*>(control); }
+
+    // --- Own virtual operations, in order -----------------------------------------------------------
+    // 1 when the record equals what the row shows (nothing changes), else 0.
+    virtual ZQRESULT SetItem(const ItemRecord* record, bool redraw);
+    // The look for the current state, 0-13.
+    virtual int32_t GetLookIndex();
+
+    // --- LControl overrides ------------------------------------------------------------------------
+    void ProcessValueChanged() override;
+    void ProcessConditionsChange(const RCPtr<LConditionsParam>& param) override;
+    void GetLookIndexName(WString& name, uint32_t index) override;
+    // A row reads none of the control base's create parameters.
+    ZQRESULT ReadCreateParams() override;
+    ZQRESULT PostInitialize() override;
+    WString GetToolTipText() override;
+    ZQRESULT BeginMouseDrag(int32_t button, int32_t x, int32_t y) override;
+
+    // --- Other operations ----------------------------------------------------------------------------
+    // Empty for a disabled item or one without data, else the data's text form.
+    WString GetItemText() const;
+    // Enabled state, look and redraw from the record; 0.
+    ZQRESULT UpdateRowState();
+    // Width with an empty text and height with a tall sample text, rounded; a height below 1
+    // becomes 14 and the result E_FAIL.
+    ZQRESULT GetRowMetrics(int32_t& width, int32_t& height);
+    // The row height while the item is shown disabled (menu separators).
+    int32_t GetDisabledRowHeight();
+    // 1 when the flag is unchanged, else SetItem's result.
+    ZQRESULT SetDisabled(bool disabled);
+    // True when the in-place editor is a combo box; rows without an editor answer false.
+    bool HasComboEditor() const;
+
+    // The row's copy of the record it shows.
+    ItemRecord GetRecord() const;
+    const RCPtr<LTaggableObject>& GetItemData() const { return mItemData; }
+    double GetItemValue() const { return mItemValue; }
+    bool IsAlternate() const { return mAlternate; }
+    bool IsItemDisabled() const { return mDisabled; }
+    bool IsItemHidden() const { return mHidden; }
+    bool GetDragToParent() const { return mDragToParent; }
+    void SetDragToParent(bool drag) { mDragToParent = drag; }
+    void SetUseParentToolTip(bool use) { mUseParentToolTip = use; }
+    const ControlRCPtr& GetEditor() const { return mEditor; }
+    // The list handed this row's press over to another row: the press starts no drag here.
+    void SkipNextDrag() { mSkipNextDrag = true; }
+
+protected:
+    bool mDragToParent = false;
+    // The "editable" child of editable rows; rows of this library have none yet.
+    ControlRCPtr mEditor;
+    bool mChoicesPending = false;
+    RCPtr<LTaggableObject> mItemData;
+    double mItemValue = 0.0;
+    bool mAlternate = false;
+    bool mDisabled = false;
+    bool mHidden = false;
+    bool mSkipNextDrag = false;
+};
+
+}  // namespace ZQ
