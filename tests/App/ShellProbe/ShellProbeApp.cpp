@@ -22,7 +22,7 @@ std::string Upper(const ZQ::WString& text)
 }
 
 const ZQ::ControlClassEntry kProbeClasses[] = {
-    {u"ShellProbe.MainControl", &ZQ::LControl::Create<ZQ::LControl>, u"LControl"},
+    {u"ShellProbe.MainControl", &ZQ::LControl::Create<ZQ::LControl>, "ZQ::LControl"},
 };
 
 }  // namespace
