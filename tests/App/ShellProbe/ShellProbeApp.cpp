@@ -8,6 +8,7 @@
 #include "ZQFramework/Application/CommandLine.h"
 #include "ZQFramework/Application/ModuleValues.h"
 #include "ZQFramework/ControlBase/Window/Control.h"
+#include "ZQFramework/System/DebugLog.h"
 #include "ZQFramework/Utilities/Storage/UtfConversion.h"
 
 namespace {
@@ -60,6 +61,7 @@ ZQRESULT ShellProbeApp::RunApplicationStartup()
     const ZQRESULT framework = LApplicationBase<ShellProbeApp>::RunApplicationStartup();
     if (framework < 0)
         return framework;
+    ZQ::gDebugLog.WriteNarrow("ShellProbe: start-up ran\n");
     if (HasOption(mCommandLine, u"-PROBE_THROW"))
         throw std::runtime_error("ShellProbe: the start-up raises as asked");
     ZQ::gExitCode = static_cast<int32_t>(NumberOption(mCommandLine, u"-PROBE_EXIT_CODE", 0));

@@ -7,7 +7,7 @@
 //   -PROBE_STARTUP=<number>    what the start-up answers after the framework's (0x8000A020 ends without a window)
 //   -PROBE_EXIT_CODE=<number>  the exit code the start-up sets
 //   -PROBE_THROW               the start-up raises an error
-// Standard output: "running" once the main loop starts, "forwarded: <line>" for each handed-over line.
+// The debug log: "ShellProbe: start-up ran". Standard output: "running" once the main loop starts, "forwarded: <line>" for each handed-over line.
 class ShellProbeApp : public ZQ::LApplicationBase<ShellProbeApp> {
 public:
     ShellProbeApp(const ZQ::RCPtr<ZQ::LControlFactory>& factory,

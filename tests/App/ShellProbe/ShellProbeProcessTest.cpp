@@ -1,6 +1,11 @@
 // The program entry in a process of its own: exit codes of start-up results and failures, video only when a window is wanted, and the single-instance hand-over between copies.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -28,7 +33,8 @@ protected:
     // so the copy can open its window; otherwise a driver that does not exist, so that starting video
     // would be reported.
     std::unique_ptr<ChildProcess> Start(const std::string& name, const std::vector<std::string>& arguments,
-                                        bool video = false, const char* program = SHELL_PROBE_PATH)
+                                        bool video = false, const char* program = SHELL_PROBE_PATH,
+                                        const char* debugLog = "1")
     {
         std::vector<std::string> args = {program};
         args.insert(args.end(), arguments.begin(), arguments.end());
@@ -37,7 +43,7 @@ protected:
             {"HOME", mScratch.Path().string()},
             {"DISPLAY", ""},
             {"SDL_VIDEODRIVER", video ? "dummy" : "no-video-expected"},
-            {"ZQ_DEBUG_LOG", "1"},
+            {"ZQ_DEBUG_LOG", debugLog},
             {"ZQ_MESSAGE_BOX", "stderr"},
         };
         return std::make_unique<ChildProcess>(args, env, mScratch / name, true);
@@ -156,4 +162,48 @@ TEST_F(ShellProbeProcessTest, EightCopiesStartedTogetherGiveOneRunningAndSevenHa
     EXPECT_TRUE(ZQTest::WaitUntil([&] { return Count(first.Out(), "forwarded: ") == 7; }, kLimit.count()))
         << first.Out();
     EXPECT_EQ(ExitCodeOf(first.Stop(SIGTERM, kLimit)), 0) << first.Err();
+}
+
+TEST_F(ShellProbeProcessTest, DebugConsoleOptionPutsTheDebugLogOnStandardErrorInAnyLetterCase)
+{
+    const std::vector<std::string> ends = {"-PROBE_STARTUP=0x8000A020"};
+    auto quiet = Start("quiet", ends, false, SHELL_PROBE_PATH, "0");
+    EXPECT_EQ(ExitCodeOf(quiet->Wait(kLimit)), 0) << quiet->Err();
+    EXPECT_EQ(quiet->Err().find("ShellProbe: start-up ran"), std::string::npos) << quiet->Err();
+    for (const char* option : {"-DEBUG_CONSOLE", "-debug_Console"}) {
+        auto console = Start(option, {ends[0], option}, false, SHELL_PROBE_PATH, "0");
+        EXPECT_EQ(ExitCodeOf(console->Wait(kLimit)), 0) << console->Err();
+        EXPECT_NE(console->Err().find("ShellProbe: start-up ran\n"), std::string::npos)
+            << option << console->Err();
+    }
+}
+
+TEST_F(ShellProbeProcessTest, RemoteDebugConsoleSendsTheDebugLogAsDatagramsToThePortAndHost)
+{
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    const timeval wait{static_cast<time_t>(kLimit.count() / 1000), 0};
+    ASSERT_EQ(::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait), 0);
+
+    auto remote = Start("remote", {"-PROBE_STARTUP=0x8000A020", "-debug_console:" + port + ":127.0.0.1"},
+                        false, SHELL_PROBE_PATH, "0");
+    EXPECT_EQ(ExitCodeOf(remote->Wait(kLimit)), 0) << remote->Err();
+    std::string received;
+    char buffer[65536];
+    while (received.find("ShellProbe: start-up ran") == std::string::npos) {
+        const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+        if (got < 0)
+            break;
+        received.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(socket);
+    EXPECT_NE(received.find("ShellProbe: start-up ran"), std::string::npos) << received;
+    EXPECT_EQ(remote->Err().find("ShellProbe: start-up ran"), std::string::npos) << remote->Err();
 }
