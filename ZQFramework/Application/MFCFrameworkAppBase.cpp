@@ -3,8 +3,10 @@
 
 #include <clocale>
 #include <exception>
+#include <filesystem>
 
 #include "Platform/Instance/SingleInstance.h"
+#include "Platform/Registry/Registry.h"
 #include "Platform/Resources/Language.h"
 #include "Platform/Resources/ResourceTable.h"
 #include "Platform/Shell/MessageBox.h"
@@ -58,10 +60,22 @@ bool MFCFrameworkAppBase::IsResultWithoutWindow(ZQRESULT result)
     return (code >= 0x8000A000u && code <= 0x8000A003u) || code == 0x8000A010u || code == 0x8000A020u;
 }
 
-MFCFrameworkAppBase::MFCFrameworkAppBase() = default;
+MFCFrameworkAppBase* gAppObject = nullptr;
+
+MFCFrameworkAppBase::MFCFrameworkAppBase()
+{
+    gAppObject = this;
+}
+
+MFCFrameworkAppBase* MFCFrameworkAppBase::GetInstance()
+{
+    return gAppObject;
+}
 
 MFCFrameworkAppBase::~MFCFrameworkAppBase()
 {
+    if (gAppObject == this)
+        gAppObject = nullptr;
     mFrameworkStrings = nullptr;
     mControlFactory = nullptr;
 }
@@ -252,6 +266,65 @@ void MFCFrameworkAppBase::ReleaseResources()
         mControlFactory->Uninstall();
     mControlFactory = nullptr;
     mFrameworkStrings = nullptr;
+}
+
+// --- The application profile ---------------------------------------------------------------------------------
+
+namespace {
+
+// "Software\<company>\<program name>\<section>"; empty before the company is known.
+std::u16string ProfileKey(const WString& company, const WString& section)
+{
+    if (company.IsEmpty())
+        return {};
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::u16string program = Utf8ToUtf16Text(error ? std::string("program") : self.stem().string());
+    return u"Software\\" + std::u16string(company.GetString()) + u"\\" + program + u"\\" +
+           std::u16string(section.GetString());
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> MFCFrameworkAppBase::GetProfileBinary(const WString& section,
+                                                                          const WString& entry) const
+{
+    namespace Registry = Platform::Registry;
+    const std::u16string key = ProfileKey(mRegistryKey, section);
+    Registry::KeyHandle handle = Registry::KeyHandle::Null;
+    if (key.empty() || Registry::Registry::OpenKey(Registry::KeyHandle::CurrentUser, key.c_str(), 0,
+                                                   Registry::KeyRead, &handle) != Registry::RegistrySuccess)
+        return std::nullopt;
+    uint32_t type = 0;
+    uint32_t size = 0;
+    std::optional<std::vector<uint8_t>> bytes;
+    if (Registry::Registry::QueryValue(handle, entry.GetString(), &type, nullptr, &size) ==
+            Registry::RegistrySuccess &&
+        type == Registry::RegBinary) {
+        std::vector<uint8_t> data(size);
+        if (Registry::Registry::QueryValue(handle, entry.GetString(), &type, data.data(), &size) ==
+            Registry::RegistrySuccess)
+            bytes = std::move(data);
+    }
+    (void)Registry::Registry::CloseKey(handle);
+    return bytes;
+}
+
+bool MFCFrameworkAppBase::WriteProfileBinary(const WString& section, const WString& entry,
+                                             std::span<const uint8_t> bytes) const
+{
+    namespace Registry = Platform::Registry;
+    const std::u16string key = ProfileKey(mRegistryKey, section);
+    Registry::KeyHandle handle = Registry::KeyHandle::Null;
+    if (key.empty() ||
+        Registry::Registry::CreateKey(Registry::KeyHandle::CurrentUser, key.c_str(), Registry::KeyAllAccess,
+                                      &handle) != Registry::RegistrySuccess)
+        return false;
+    const bool written = Registry::Registry::SetValue(handle, entry.GetString(), Registry::RegBinary,
+                                                      bytes.data(), static_cast<uint32_t>(bytes.size())) ==
+                         Registry::RegistrySuccess;
+    (void)Registry::Registry::CloseKey(handle);
+    return written;
 }
 
 // --- Failures -------------------------------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "Platform/Instance/RuntimeFolder.h"
 #include "Platform/Splash/SplashScreen.h"
@@ -90,6 +92,14 @@ public:
     bool IsFirstInstance() const { return mFirstInstance; }
     // The company under which the profile lives, once InitInstance set it.
     const WString& GetRegistryKey() const { return mRegistryKey; }
+    // The application profile: HKEY_CURRENT_USER\Software\<company>\<program name>\<section>, the
+    // program name being its file's name without extension. Nothing before InitInstance, or when the
+    // entry is missing or no byte block.
+    std::optional<std::vector<uint8_t>> GetProfileBinary(const WString& section, const WString& entry) const;
+    bool WriteProfileBinary(const WString& section, const WString& entry,
+                            std::span<const uint8_t> bytes) const;
+    // The application object that lives (the program has one); null without one.
+    static MFCFrameworkAppBase* GetInstance();
     LSplashScreen* GetSplash() { return mSplash; }
     LApplicationBaseWin* GetApplication() const { return mApplication.get(); }
     const RCPtr<LControlFactory>& GetControlFactory() const { return mControlFactory; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ZQFramework/Application/CommandLine.h"
+#include "ZQFramework/Application/MFCFrameworkAppBase.h"
 #include "ZQFramework/Application/ModuleValues.h"
 #include "ZQFramework/ControlBase/Window/Control.h"
 #include "ZQFramework/System/DebugLog.h"
@@ -87,4 +88,18 @@ void ShellProbeApp::GetBuiltInControlClassTables(std::vector<ZQ::ControlClassTab
 {
     LApplicationBase<ShellProbeApp>::GetBuiltInControlClassTables(tables);
     tables.push_back(ZQ::ControlClassTable{kProbeClasses, false});
+}
+
+std::optional<std::vector<uint8_t>> ShellProbeApp::ReadMainWindowPlacement()
+{
+    ZQ::MFCFrameworkAppBase* app = ZQ::MFCFrameworkAppBase::GetInstance();
+    return app ? app->GetProfileBinary(ZQ::WString(ZQ::GetApplicationWindowClassName()), ZQ::WString(u"WP"))
+               : std::nullopt;
+}
+
+void ShellProbeApp::SaveMainWindowPlacement(std::span<const uint8_t> record)
+{
+    if (ZQ::MFCFrameworkAppBase* app = ZQ::MFCFrameworkAppBase::GetInstance())
+        (void)app->WriteProfileBinary(ZQ::WString(ZQ::GetApplicationWindowClassName()), ZQ::WString(u"WP"),
+                                      record);
 }

@@ -20,6 +20,9 @@ public:
     ZQRESULT ProcessForwardedCommandLine(const ZQ::WString& commandLine) override;
     void OnBeforeMessageLoop() override;
     void GetBuiltInControlClassTables(std::vector<ZQ::ControlClassTable>& tables) override;
+    // The main window's placement in the application profile, entry "WP" of the window class's section.
+    std::optional<std::vector<uint8_t>> ReadMainWindowPlacement() override;
+    void SaveMainWindowPlacement(std::span<const uint8_t> record) override;
 
     // The number after "<name>=" on the command line; fallback without the option.
     static int64_t NumberOption(const ZQ::WString& commandLine, const char16_t* name, int64_t fallback);

@@ -45,6 +45,7 @@ protected:
             {"SDL_VIDEODRIVER", video ? "dummy" : "no-video-expected"},
             {"ZQ_DEBUG_LOG", debugLog},
             {"ZQ_MESSAGE_BOX", "stderr"},
+            {"ZQ_REGISTRY_DIR", mScratch.Path().string()},
         };
         return std::make_unique<ChildProcess>(args, env, mScratch / name, true);
     }
@@ -206,4 +207,19 @@ TEST_F(ShellProbeProcessTest, RemoteDebugConsoleSendsTheDebugLogAsDatagramsToThe
     ::close(socket);
     EXPECT_NE(received.find("ShellProbe: start-up ran"), std::string::npos) << received;
     EXPECT_EQ(remote->Err().find("ShellProbe: start-up ran"), std::string::npos) << remote->Err();
+}
+
+TEST_F(ShellProbeProcessTest, MainWindowPlacementGoesIntoTheProfileUnderTheCompany)
+{
+    auto first = StartRunning("placement");
+    EXPECT_EQ(ExitCodeOf(first->Stop(SIGTERM, kLimit)), 0) << first->Err();
+    const std::string hive = ZQTest::ReadFile(mScratch / "user.reg");
+    EXPECT_NE(hive.find("[HKEY_CURRENT_USER\\Software\\VONEK\\ShellProbe\\"
+                        "VONEK_DEVICE_FAMILY_NAME_String_FirmwareUpdater]"),
+              std::string::npos)
+        << hive;
+    EXPECT_NE(hive.find("\"WP\"=hex:"), std::string::npos) << hive;
+    // The next copy starts with the stored placement.
+    auto next = StartRunning("placement_again");
+    EXPECT_EQ(ExitCodeOf(next->Stop(SIGTERM, kLimit)), 0) << next->Err();
 }
