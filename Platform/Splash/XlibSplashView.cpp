@@ -136,8 +136,14 @@ struct XlibSplashView::State {
 
     ~State()
     {
-        if (target != nullptr)
+        if (target != nullptr) {
+            // Cairo keeps per-display data until its device is finished; it must go before the display.
+            cairo_device_t* device = cairo_surface_get_device(target);
+            cairo_surface_finish(target);
+            if (device != nullptr)
+                cairo_device_finish(device);
             cairo_surface_destroy(target);
+        }
         if (image != nullptr)
             cairo_surface_destroy(image);
         if (display == nullptr)

@@ -261,6 +261,9 @@ int32_t MFCFrameworkAppBase::ExitInstance()
 
 void MFCFrameworkAppBase::ReleaseResources()
 {
+    // A second copy's splash stays up until here, the end of the process.
+    delete mSplash;
+    mSplash = nullptr;
     mSingleInstance.reset();
     if (mControlFactory)
         mControlFactory->Uninstall();

@@ -10,6 +10,13 @@
 #include "ZQFramework/Application/MFCFrameworkApp.h"
 #include "ZQFramework/Application/SplashScreen.h"
 
+// Cairo's Xlib backend keeps a small allocation of its own per process after its display is closed;
+// not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libcairo.so\n";
+}
+
 using ZQ::MFCFrameworkApp;
 
 TEST(FrameworkAppSplashScreenTest, SplashWindowIsCentredOnTheScreenWithItsBarAndGoneAfterClosing)

@@ -10,6 +10,13 @@
 #include "XScreenCapture.h"
 #include "XvfbServer.h"
 
+// Cairo's Xlib backend keeps a small allocation of its own per process after its display is closed;
+// not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libcairo.so\n";
+}
+
 using Platform::Splash::SplashScreen;
 using Platform::Splash::SplashStart;
 using Platform::Splash::XlibSplashView;
