@@ -2,6 +2,8 @@
 // window, modal runs, the clock across the counter's wrap, the message loop and its end by the exit request.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -186,15 +188,18 @@ TEST_F(ApplicationBase, StatusTextsNeedARootWindowAndAStatusBar)
     (void)app.AddRootWindow(window);
     EXPECT_EQ(E_FAIL, app.SetStatusText(WString(u"Busy"), true));
     EXPECT_EQ(E_FAIL, app.ResetStatusText(false));
-    ControlRCPtr bar;
-    (void)LControl::Create<LStatusBar>(bar, nullptr, MakeDescriptor(u"statusBar"));
-    app.bar = RCPtr<LStatusBar>(dynamic_cast<LStatusBar*>(bar.Get()));
-    ASSERT_TRUE(app.bar);
+    // A bare bar (never created, so its queue is not linked yet): immediate texts are shown, a posted
+    // one is refused by the bar, and the application passes both answers on.
+    app.bar = new LStatusBar(nullptr, WString(u"statusBar"));
     EXPECT_EQ(S_OK, app.SetStatusText(WString(u"Busy"), true));
-    EXPECT_EQ(S_OK, app.ResetStatusText(false));
+    EXPECT_EQ(S_OK, app.ResetStatusText(true));
+    ASSERT_NE(S_OK, app.bar->PostStatusText(WString()));
+    EXPECT_EQ(app.bar->PostStatusText(WString()), app.ResetStatusText(false));
+    EXPECT_EQ(app.bar->PostStatusText(WString(u"Busy")), app.SetStatusText(WString(u"Busy"), false));
     (void)app.RemoveRootWindow(window.Get());
     (void)window->ReleaseInternalReferences();
     (void)app.bar->ReleaseInternalReferences();
+    app.bar = nullptr;
     (void)app.Shutdown();
 }
 
@@ -262,19 +267,26 @@ TEST_F(ApplicationBase, StoredPlacementIsUsedOnlyWhenItIsARecordOfAUsableWindow)
         std::optional<std::vector<uint8_t>> record;
         Platform::WindowPoint expectedFrameOrigin;
     };
+    RegisterGDIRenderer();
     Platform::WindowPlacement stored;
-    stored.normalRect = {-200, 100, 804, 656};
+    stored.normalRect = {-200, 50, 804, 656};
     const auto good = stored.ToBytes();
     Platform::WindowPlacement huge;
     huge.normalRect = {0, 0, 20000, 656};
     const auto tooLarge = huge.ToBytes();
+    // Two screens side by side: the work area is the first one, the virtual screen both. The window is
+    // made at x = 1000, beyond the first screen's right edge.
+    mSystem.SetMonitors({{0, 0, 1280, 720}, {1280, 0, 1280, 720}});
+    const int32_t insideWorkArea = 1280 - (800 + 2 * Platform::HeadlessWindowSystem::kFrameSide);
     const Case cases[] = {
         {"partly left: to the left edge, width kept",
          std::vector<uint8_t>(good.begin(), good.end()),
-         {0, 100}},
-        {"garbage: where the window was made", std::vector<uint8_t>{1, 2, 3}, {0, 0}},
-        {"beyond 16384 px", std::vector<uint8_t>(tooLarge.begin(), tooLarge.end()), {0, 0}},
-        {"none", std::nullopt, {0, 0}},
+         {0, 50}},
+        {"garbage: inside the work area", std::vector<uint8_t>{1, 2, 3}, {insideWorkArea, 0}},
+        {"beyond 16384 px: inside the work area",
+         std::vector<uint8_t>(tooLarge.begin(), tooLarge.end()),
+         {insideWorkArea, 0}},
+        {"none: inside the work area", std::nullopt, {insideWorkArea, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,16 +298,19 @@ TEST_F(ApplicationBase, StoredPlacementIsUsedOnlyWhenItIsARecordOfAUsableWindow)
         };
         ApplicationPlatform platform;
         platform.windowSystem = &mSystem;
-        PlacedApplication app(
-            MakeFactory(SkinsOf({{SizedDescriptor(u"mainControl", 800, 630, {800, 630}, {800, 630})}})),
-            std::move(platform));
+        const RCPtr<LControlDescriptor> main = SizedDescriptor(u"mainControl", 800, 630, {800, 630},
+                                                               {800, 630});
+        LLayoutDescriptor::PositionSpec x = main->GetLayout()->GetPosition(LLayoutDescriptor::kX);
+        x.absolute = 1000;
+        main->GetLayout()->SetPosition(LLayoutDescriptor::kX, x);
+        PlacedApplication app(MakeFactory(SkinsOf({{main}})), std::move(platform));
         app.record = c.record;
         ASSERT_EQ(S_OK, app.CreateMainWindow(1));
         Platform::WindowRect window;
         ASSERT_TRUE(mSystem.GetWindowRect(app.GetMainWindow()->GetHandle(), window));
         EXPECT_EQ(c.expectedFrameOrigin.x, window.x);
         EXPECT_EQ(c.expectedFrameOrigin.y, window.y);
-        EXPECT_EQ(804, window.width);
+        EXPECT_EQ(800 + 2 * Platform::HeadlessWindowSystem::kFrameSide, window.width);
         (void)app.Shutdown();
     }
 }
@@ -328,6 +343,31 @@ TEST_F(ApplicationBase, ExitRequestEndsTheMessageLoopAndDestroysTheMainWindowUnl
     EXPECT_EQ(nullptr, mApp->GetMainWindow());
     EXPECT_EQ(0u, mApp->GetRootWindowCount());
     EXPECT_TRUE(HasCall(mSystem.TakeCalls(), "DestroyWindow 1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApplicationBase, TerminationSignalWhileTheLoopRunsAsksForTheExit)
+{
+    MakeApp(MakeFactory(SkinsOf({{SizedDescriptor(u"mainControl", 800, 630, {800, 630}, {800, 630})}})));
+    ASSERT_EQ(S_OK, mApp->RunApplicationStartup());
+    ASSERT_EQ(S_OK, mApp->CreateMainWindow(1));
+    (void)mApp->GetMainWindow()->Show(true);
+    int idleSteps = 0;
+    mApp->SetIdleHook([&](int32_t idleCount) {
+        if (++idleSteps == 1) {
+            EXPECT_EQ(0, raise(SIGTERM));
+        } else if (idleSteps > 5000) {
+            ADD_FAILURE() << "the loop did not end";
+            mSystem.PostQuit();
+        }
+        return mApp->Idle(idleCount == 0) && idleCount < 2;
+    });
+    mApp->RunMessageLoop();
+    EXPECT_TRUE(mApp->IsExitRequested());
+    EXPECT_EQ(nullptr, mApp->GetMainWindow());
 }
 
 }  // namespace
