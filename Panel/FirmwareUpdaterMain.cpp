@@ -9,12 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "Panel/Engine/CommandLine.h"
 #include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/UpdateProcessor.h"
 #include "Platform/Midi/MidiBackendFactory.h"
 #include "Platform/Midi/MidiSystem.h"
 #include "Platform/Timing.h"
+#include "ZQFramework/Application/CommandLine.h"
 #include "ZQFramework/Utilities/Storage/PathBytes.h"
 
 namespace {
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         AwaitBridgedDevice(*system, midiTiming);
         const UpdateProcessorRCPtr processor(
             new LUpdateProcessor(ZQ::PathBytes::Decode(ProgramFolder(argv[0])), engineTiming));
-        const ZQRESULT result = processor->Initialize(CommandLine::Build(argc, argv));
+        const ZQRESULT result = processor->Initialize(ZQ::CommandLine::Build(argc, argv));
         if (result == LUpdateProcessor::kEndWithoutWindow)
             return gExitCode;
         if (result < 0) {

@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # Windows and their software surfaces; a private X display and its driver for the window tests.
   libsdl2-dev xvfb xauth xdotool
+  # The splash window: its own Xlib connection, the primary monitor through RandR, Cairo's Xlib surfaces.
+  libx11-dev libxrandr-dev
   # The OpenGL renderer: GL and GLU, and Mesa's EGL and llvmpipe for SDL's offscreen GL contexts.
   libgl-dev libglu1-mesa-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   # Real MIDI: RtMidi over the ALSA sequencer and JACK; jackd2 runs the JACK tests' private servers.

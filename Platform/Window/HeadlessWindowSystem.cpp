@@ -208,6 +208,14 @@ bool HeadlessWindowSystem::Raise(WindowHandle window)
     return true;
 }
 
+bool HeadlessWindowSystem::Restore(WindowHandle window)
+{
+    if (!Find(window))
+        return false;
+    Record(Format("Restore %u", static_cast<uint32_t>(window)));
+    return true;
+}
+
 bool HeadlessWindowSystem::SetTopmost(WindowHandle window, bool topmost)
 {
     if (!Find(window))

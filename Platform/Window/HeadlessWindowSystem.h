@@ -33,6 +33,7 @@ public:
     void SetClientSizeLimits(WindowHandle window, WindowSize minimum, WindowSize maximum) override;
     void SetResizable(WindowHandle window, bool resizable) override;
     bool Raise(WindowHandle window) override;
+    bool Restore(WindowHandle window) override;
     bool SetTopmost(WindowHandle window, bool topmost) override;
     bool SetFocus(WindowHandle window) override;
     bool HasFocus(WindowHandle window) const override;

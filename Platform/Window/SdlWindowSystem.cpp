@@ -90,6 +90,9 @@ bool SdlWindowSystem::StartVideo()
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "2");
+    // A real display only, X11 first: without one SDL would fall back to its offscreen driver and a
+    // window nobody sees. An SDL_VIDEODRIVER in the environment still wins over this hint.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Diagnostics::ReportProblemFormatted("SdlWindowSystem: SDL_InitSubSystem(video) failed: %s",
                                             SDL_GetError());
@@ -259,6 +262,16 @@ bool SdlWindowSystem::Raise(WindowHandle window)
     if (!native)
         return false;
     SDL_RaiseWindow(native->window);
+    return true;
+}
+
+bool SdlWindowSystem::Restore(WindowHandle window)
+{
+    NativeWindow* native = Find(window);
+    if (!native)
+        return false;
+    if ((SDL_GetWindowFlags(native->window) & SDL_WINDOW_MINIMIZED) != 0)
+        SDL_RestoreWindow(native->window);
     return true;
 }
 

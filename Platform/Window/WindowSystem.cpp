@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "Platform/Window/ExitSignals.h"
 
@@ -402,6 +403,19 @@ bool WindowSystem::Dispatch(const WindowInput& input)
     if (entry->client)
         entry->client->HandleWindowInput(input);
     return idleDue;
+}
+
+void WindowSystem::PaintAndDropInput()
+{
+    if (mQueued.empty())
+        (void)WaitForInput(0, mQueued);
+    std::vector<WindowInput> queued = std::exchange(mQueued, {});
+    for (const WindowInput& input : queued)
+        if (!IsUserInput(input.kind) && input.kind != WindowInputKind::CloseRequested)
+            (void)Dispatch(input);
+    (void)FireTimers();
+    while (PaintOne()) {
+    }
 }
 
 int32_t WindowSystem::RunModal(WindowHandle window)

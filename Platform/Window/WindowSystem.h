@@ -50,6 +50,8 @@ public:
     virtual void SetClientSizeLimits(WindowHandle window, WindowSize minimum, WindowSize maximum) = 0;
     virtual void SetResizable(WindowHandle window, bool resizable) = 0;
     virtual bool Raise(WindowHandle window) = 0;
+    // Shows a minimised window as it was before; false for an unknown window. Here: nothing to do.
+    virtual bool Restore(WindowHandle window) { return IsVisible(window); }
     virtual bool SetTopmost(WindowHandle window, bool topmost) = 0;
     virtual bool SetFocus(WindowHandle window) = 0;
     virtual bool HasFocus(WindowHandle window) const = 0;
@@ -123,6 +125,11 @@ public:
     bool IsModal(WindowHandle window) const;
     // Asks every running loop to end with -1.
     void PostQuit();
+    // While the user-interface thread waits for another program (a file chooser): takes what the
+    // backend holds without waiting, drops the user's input and close requests to every window,
+    // handles the rest, fires due timers and paints every window whose update list is not empty.
+    // No idle step runs.
+    void PaintAndDropInput();
 
     // ---- waking and exit requests ----
     // Any thread: makes a waiting pump return at once (a wake-up record).

@@ -14,6 +14,7 @@ namespace ZQ {
 
 Platform::Resources::ModuleHandle gInstanceHandle = nullptr;
 const char16_t* gWindowClassName = nullptr;
+int32_t gExitCode = 0;
 
 const RCPtr<LMidiCommInterface> gNullMidiCommInterface;
 const RCPtr<LIBuffer> gNullBuffer;

@@ -1,6 +1,8 @@
 // The application module's process-wide values: instance, window class name, shared null references, file names.
 #pragma once
 
+#include <cstdint>
+
 #include "Platform/Resources/Module.h"
 #include "ZQFramework/ObjectBase/RCPtr.h"
 #include "ZQFramework/Utilities/Storage/StringT.h"
@@ -19,6 +21,8 @@ class LRootWindow;
 extern Platform::Resources::ModuleHandle gInstanceHandle;
 // The window class name of the framework's windows, once the application has set it.
 extern const char16_t* gWindowClassName;
+// The process's exit code: 0 at start; the program's processor sets it, the entry returns it.
+extern int32_t gExitCode;
 
 // "VONEK_DEVICE_FAMILY_NAME_String_FirmwareUpdater", made on the first call; the same text every time.
 const char16_t* GetApplicationWindowClassName();

@@ -178,7 +178,7 @@ void OSWindow::ProcessHandOver(std::string_view utf8)
         return;
     if (LFrameworkApp* app = LFrameworkApp::GetInstance()) {
         const std::u16string text = Utf8ToUtf16Text(utf8);
-        (void)app->ProcessCommandLine(WString(text.c_str()));
+        (void)app->ProcessForwardedCommandLine(WString(text.c_str()));
     }
 }
 
@@ -320,6 +320,13 @@ ZQRESULT OSWindow::BringToTop()
     if (mHandle == Platform::WindowHandle::Null)
         return E_FAIL;
     return mSystem.Raise(mHandle) ? S_OK : E_FAIL;
+}
+
+ZQRESULT OSWindow::Restore()
+{
+    if (mHandle == Platform::WindowHandle::Null)
+        return E_FAIL;
+    return mSystem.Restore(mHandle) ? S_OK : E_FAIL;
 }
 
 ZQRESULT OSWindow::SetTopmost(bool topmost)

@@ -63,6 +63,8 @@ public:
     }
     // A second copy's command line, UTF-8 bounded by its byte count; passed on while enabled.
     void ProcessHandOver(std::string_view utf8);
+    // Shows the window as it was before it was minimised.
+    ZQRESULT Restore();
     // Proposed client size to the root control's limits; true when it changed.
     bool LimitClientSize(Platform::WindowSize& size);
     // Saves the main window's placement and destroys the native window.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Panel/Engine/CommandLine.h"
 #include "Panel/Engine/UpdateProcessor.h"
+#include "ZQFramework/Application/CommandLine.h"
 #include "ZQFramework/Utilities/Storage/PathBytes.h"
 
 namespace {
@@ -18,7 +18,7 @@ ZQ::WString BuildLine(const std::vector<std::string>& args)
     std::vector<const char*> argv;
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
-    return CommandLine::Build(static_cast<int>(argv.size()), argv.data());
+    return ZQ::CommandLine::Build(static_cast<int>(argv.size()), argv.data());
 }
 
 std::string Upper(std::string text)
@@ -70,7 +70,7 @@ TEST(CommandLine, EveryArgvReadsBackExactlyAndOptionsAreFoundAsGiven)
         const ZQ::WString line = BuildLine(args);
         SCOPED_TRACE(ZQ::PathBytes::Encode(line));
 
-        const std::vector<ZQ::WString> back = CommandLine::Split(line);
+        const std::vector<ZQ::WString> back = ZQ::CommandLine::Split(line);
         ASSERT_EQ(back.size(), args.size());
         for (size_t i = 0; i < args.size(); ++i)
             ASSERT_EQ(ZQ::PathBytes::Encode(back[i]), args[i]) << "argument " << i;

@@ -1,10 +1,12 @@
-// The program's one command line, rebuilt from argv so that every argument reads back as it was given.
+// ZQ::CommandLine: the program's one command line, rebuilt from argv so that every argument reads back as given.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
 #include "ZQFramework/Utilities/Storage/StringT.h"
+
+namespace ZQ {
 
 // The rule the option finder reads: arguments are separated by spaces; a '"' opens or closes a quoted
 // stretch, in which a space is part of the argument and '""' stands for one '"'. An argument with a
@@ -13,9 +15,11 @@
 // ZQ::PathBytes), so a file name that is no UTF-8 comes back to the file system unchanged.
 class CommandLine {
 public:
-    static ZQ::WString Build(int argc, const char* const* argv);
+    static WString Build(int argc, const char* const* argv);
     // One argument as it is written on the line.
-    static ZQ::WString Quote(const ZQ::WString& argument);
+    static WString Quote(const WString& argument);
     // The arguments of a line, by the same rule.
-    static std::vector<ZQ::WString> Split(const ZQ::WString& line);
+    static std::vector<WString> Split(const WString& line);
 };
+
+}  // namespace ZQ

@@ -1,9 +1,11 @@
-// CommandLine: quoting by the option finder's rule, lossless argv decoding, and the reverse split.
-#include "Panel/Engine/CommandLine.h"
+// ZQ::CommandLine: quoting by the option finder's rule, lossless argv decoding, and the reverse split.
+#include "ZQFramework/Application/CommandLine.h"
 
 #include <string>
 
 #include "ZQFramework/Utilities/Storage/PathBytes.h"
+
+namespace ZQ {
 
 namespace {
 
@@ -27,7 +29,7 @@ std::u16string Quoted(std::u16string_view text)
 
 }  // namespace
 
-ZQ::WString CommandLine::Quote(const ZQ::WString& argument)
+WString CommandLine::Quote(const WString& argument)
 {
     const std::u16string_view text(argument.GetString(), argument.GetLength());
     if (!NeedsQuotes(text))
@@ -37,27 +39,27 @@ ZQ::WString CommandLine::Quote(const ZQ::WString& argument)
     if (text[0] == u'-' && equals != std::u16string_view::npos && !NeedsQuotes(text.substr(0, equals + 1))) {
         const std::u16string_view value = text.substr(equals + 1);
         if (!value.empty())
-            return ZQ::WString((std::u16string(text.substr(0, equals + 1)) + Quoted(value)).c_str());
+            return WString((std::u16string(text.substr(0, equals + 1)) + Quoted(value)).c_str());
     }
-    return ZQ::WString(Quoted(text).c_str());
+    return WString(Quoted(text).c_str());
 }
 
-ZQ::WString CommandLine::Build(int argc, const char* const* argv)
+WString CommandLine::Build(int argc, const char* const* argv)
 {
-    ZQ::WString line;
+    WString line;
     for (int i = 0; i < argc; ++i) {
         if (i > 0)
-            line += ZQ::WString(u" ");
-        line += Quote(ZQ::PathBytes::Decode(argv[i]));
+            line += WString(u" ");
+        line += Quote(PathBytes::Decode(argv[i]));
     }
     return line;
 }
 
-std::vector<ZQ::WString> CommandLine::Split(const ZQ::WString& line)
+std::vector<WString> CommandLine::Split(const WString& line)
 {
     const char16_t* units = line.GetString();
     const size_t length = line.GetLength();
-    std::vector<ZQ::WString> arguments;
+    std::vector<WString> arguments;
     std::u16string current;
     bool inArgument = false;
     bool quoted = false;
@@ -85,3 +87,5 @@ std::vector<ZQ::WString> CommandLine::Split(const ZQ::WString& line)
         arguments.emplace_back(current.c_str());
     return arguments;
 }
+
+}  // namespace ZQ

@@ -1,0 +1,72 @@
+// Captures of an X display's root window as pixel images, and the bounds of a colour in them.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "PixelAssertions.h"
+#include "PngWriter.h"
+
+namespace ZQTest {
+
+// The whole screen of display as opaque 0xFFRRGGBB pixels; nothing when the display cannot be read.
+inline std::optional<PixelImage> CaptureRootWindow(const std::string& display)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr)
+        return std::nullopt;
+    const int screen = DefaultScreen(connection);
+    const Window root = RootWindow(connection, screen);
+    const int width = DisplayWidth(connection, screen);
+    const int height = DisplayHeight(connection, screen);
+    XImage* image = XGetImage(connection, root, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    std::optional<PixelImage> result;
+    if (image != nullptr) {
+        PixelImage pixels;
+        pixels.width = width;
+        pixels.height = height;
+        pixels.pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.pixels[static_cast<size_t>(y) * width + x] =
+                    0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        XDestroyImage(image);
+        result = std::move(pixels);
+    }
+    XCloseDisplay(connection);
+    return result;
+}
+
+// The smallest rectangle holding every pixel within tolerance of colour (RGB only); empty for none.
+inline PixelRect ColourBounds(const PixelImage& image, uint32_t colour, int32_t tolerance = 2)
+{
+    const auto near = [&](uint32_t pixel) {
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int a = static_cast<int>((pixel >> shift) & 0xFF);
+            const int b = static_cast<int>((colour >> shift) & 0xFF);
+            if (std::abs(a - b) > tolerance)
+                return false;
+        }
+        return true;
+    };
+    int32_t left = image.width, top = image.height, right = -1, bottom = -1;
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x)
+            if (near(image.At(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace ZQTest
