@@ -337,7 +337,11 @@ bool HeadlessWindowSystem::SetClipboardText(const std::string& utf8)
 void HeadlessWindowSystem::SetForeignClipboardText(const std::string& utf8)
 {
     mClipboard = utf8;
-    NoteClipboardLost();
+    if (NoteClipboardLost()) {
+        WindowInput lost;
+        lost.kind = WindowInputKind::ClipboardLost;
+        Inject(lost);
+    }
 }
 
 void HeadlessWindowSystem::Inject(const WindowInput& input)

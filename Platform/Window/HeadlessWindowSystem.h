@@ -54,7 +54,8 @@ public:
     bool SetClipboardText(const std::string& utf8) override;
     std::string GetClipboardText() const override { return mClipboard; }
     bool HasClipboardText() const override { return !mClipboard.empty(); }
-    // Another program putting text on the clipboard: we no longer own it.
+    // Another program putting text on the clipboard: we no longer own it (a ClipboardLost record
+    // follows when we did).
     void SetForeignClipboardText(const std::string& utf8);
 
     void Wake() override;

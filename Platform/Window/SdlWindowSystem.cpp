@@ -499,8 +499,11 @@ void SdlWindowSystem::Translate(SDL_Event& event, std::vector<WindowInput>& out)
     }
     if (event.type == SDL_CLIPBOARDUPDATE) {
         // Also the echo of our own write; only while we own it is the text read (no round trip).
-        if (OwnsClipboard())
-            NoteClipboardChanged(GetClipboardText());
+        if (OwnsClipboard() && NoteClipboardChanged(GetClipboardText())) {
+            WindowInput lost;
+            lost.kind = WindowInputKind::ClipboardLost;
+            out.push_back(lost);
+        }
         return;
     }
     const uint32_t id = SdlEventWindowId(event);

@@ -42,6 +42,7 @@ enum class WindowInputKind : uint8_t {
     FileDrop,        // files (UTF-8, whole), point: dropped at the pointer
     DisplayChanged,  // a monitor was added, removed or changed
     Timer,           // timerId: a deadline timer of this window came due
+    ClipboardLost,   // another program took the clipboard this process owned (to the oldest window)
     // The pump's own; never handed to a window.
     Quit,
     WakeUp,

@@ -348,6 +348,16 @@ bool WindowSystem::Dispatch(const WindowInput& input)
     default:
         break;
     }
+    if (input.windowId == 0 && input.kind == WindowInputKind::ClipboardLost) {
+        // Told once, to the oldest window: the main window stands for the clipboard's owner.
+        if (mWindows.empty())
+            return false;
+        WindowInput copy = input;
+        copy.windowId = mWindows.begin()->second.inputId;
+        if (WindowClient* client = mWindows.begin()->second.client)
+            client->HandleWindowInput(copy);
+        return true;
+    }
     if (input.windowId == 0) {
         // Meant for every window (a display change): each repaints whole.
         std::vector<WindowHandle> handles;

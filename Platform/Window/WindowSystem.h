@@ -136,12 +136,18 @@ protected:
         mOwnsClipboard = true;
         mOwnedClipboardText = utf8;
     }
-    void NoteClipboardChanged(const std::string& current)
+    // Both true when the clipboard was ours until now: the backend then delivers a ClipboardLost
+    // record (window id 0), as the system tells the previous owner.
+    bool NoteClipboardChanged(const std::string& current)
     {
-        if (mOwnsClipboard && current != mOwnedClipboardText)
-            mOwnsClipboard = false;
+        return mOwnsClipboard && current != mOwnedClipboardText && NoteClipboardLost();
     }
-    void NoteClipboardLost() { mOwnsClipboard = false; }
+    bool NoteClipboardLost()
+    {
+        const bool owned = mOwnsClipboard;
+        mOwnsClipboard = false;
+        return owned;
+    }
 
     // Backends register each window they make, with the id its input records carry.
     void RegisterWindow(WindowHandle window, uint32_t inputId, WindowHandle parent, WindowClient* client);

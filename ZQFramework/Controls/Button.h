@@ -65,7 +65,12 @@ public:
     bool GetIsRadio() const { return mIsRadio; }
     void SetAutoRepeat(bool autoRepeat) { mAutoRepeat = autoRepeat; }
     bool GetAutoRepeat() const { return mAutoRepeat; }
-    void SetDisplayOnly(bool displayOnly) { mDisplayOnly = displayOnly; }
+    // Shows the look of the new kind at once.
+    void SetDisplayOnly(bool displayOnly)
+    {
+        mDisplayOnly = displayOnly;
+        (void)UpdateLook();
+    }
     bool GetDisplayOnly() const { return mDisplayOnly; }
     void SetStayPressedOutside(bool stay) { mStayPressedOutside = stay; }
     bool GetStayPressedOutside() const { return mStayPressedOutside; }
@@ -85,7 +90,7 @@ protected:
     void SendAutoRepeat();
     // PerformLeftClick with a left-button parameter at (0, 0) carrying the window's held buttons.
     void PerformSimulatedLeftClick();
-    // The offsets a simulated click starts with: sets the flash state, the focus and the idle call.
+    // Starts a simulated click: the flash state, the focus, the idle call (one for a running flash) and the start time.
     void StartClickFlash();
     // The running simulated click completed at once (a second simulated click came before its end).
     void CompleteClickFlash();

@@ -16,9 +16,9 @@ struct StandardButton {
 
 // In the order the handlers are registered: from "buttonNo" back to "buttonOK".
 constexpr StandardButton kStandardButtons[] = {
-    {u"buttonNo", kDialogNo},         {u"buttonYes", kDialogYes},         {u"buttonIgnore", kDialogIgnore},
-    {u"buttonRetry", kDialogRetry},   {u"buttonAbort", kDialogAbort},     {u"buttonCancel", kDialogCancel},
-    {u"buttonClose", kDialogOK},      {u"buttonOK", kDialogOK},
+    {u"buttonNo", kDialogNo},       {u"buttonYes", kDialogYes},     {u"buttonIgnore", kDialogIgnore},
+    {u"buttonRetry", kDialogRetry}, {u"buttonAbort", kDialogAbort}, {u"buttonCancel", kDialogCancel},
+    {u"buttonClose", kDialogOK},    {u"buttonOK", kDialogOK},
 };
 
 // The root window's close box on a dialog: the dialog closes itself with the cancel result.

@@ -138,8 +138,10 @@ WString LProgressBar::FormatTimeRemaining(int32_t seconds) const
             text += WString(u"0") + space + mMinutesPlural + space;
     }
     if (minutes > 0)
-        text += WString::FromInteger(minutes) + space + (minutes == 1 ? mMinutesSingular : mMinutesPlural) + space;
-    text += WString::FromInteger(rest) + space + (rest == 1 ? mSecondsSingular : mSecondsPlural) + space + mRemaining;
+        text += WString::FromInteger(minutes) + space + (minutes == 1 ? mMinutesSingular : mMinutesPlural) +
+                space;
+    text += WString::FromInteger(rest) + space + (rest == 1 ? mSecondsSingular : mSecondsPlural) + space +
+            mRemaining;
     return text;
 }
 

@@ -44,8 +44,8 @@ uint32_t LRadioButtonPanel::GetSelectedIndex() const
     return kNoSelection;
 }
 
-NHRESULT LRadioButtonPanel::OnButtonValueChangeNotification(const NotificationDistributorRCPtr& distributorRCPtr,
-                                                            const ConstNotificationRCPtr&)
+NHRESULT LRadioButtonPanel::OnButtonValueChangeNotification(
+    const NotificationDistributorRCPtr& distributorRCPtr, const ConstNotificationRCPtr&)
 {
     if (mInitializing)
         return NH_FORWARD_TO_BASE;

@@ -50,9 +50,9 @@ ZQRESULT LStatusBar::PostInitialize()
 NHRESULT LStatusBar::OnSetStatusTextNotification(const NotificationDistributorRCPtr&,
                                                  const ConstNotificationRCPtr& notificationRCPtr)
 {
-    const auto* text =
-        notificationRCPtr ? dynamic_cast<const LStringWrapper*>(notificationRCPtr->GetAttachedObject().Get())
-                          : nullptr;
+    const auto* text = notificationRCPtr
+                           ? dynamic_cast<const LStringWrapper*>(notificationRCPtr->GetAttachedObject().Get())
+                           : nullptr;
     if (text && mLabel1RCPtr)
         (void)mLabel1RCPtr->SetText(*text);
     return 1;

@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
+#include "ZQFramework/ControlBase/Window/IToolTip.h"
 #include "ZQFramework/Controls/ControlClass.h"
 
 namespace ZQ {
 
 // The control base makes one as the child "toolTip" of the control under the pointer, sets its text
 // and calls Show; Hide takes it out of its parent. No handler table of its own.
-class LToolTip : public LControl {
+class LToolTip : public LControl, public IToolTip {
 public:
     enum ShowState : int32_t { kHidden = 0, kWaiting = 1, kShown = 2 };
     // The delays in milliseconds of the application clock.
@@ -24,9 +25,9 @@ public:
     ~LToolTip() override;
 
     // Starts showing: at once when a shown tip was hidden less than 50 ms ago, else after 500 ms. 0.
-    ZQRESULT Show();
+    ZQRESULT Show() override;
     // Stops waiting or showing and takes the tip out of its parent. 0.
-    ZQRESULT Hide();
+    ZQRESULT Hide() override;
 
     int32_t GetShowState() const { return mShowState; }
     // The time the last shown tip was hidden, shared by all tips; tests reset it between runs.

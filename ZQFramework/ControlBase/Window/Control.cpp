@@ -362,8 +362,8 @@ void LControl::ProcessConditionsChange(const RCPtr<LConditionsParam>&)
 {
 }
 
-// Context menu placeholders.
-ZQRESULT LControl::UpdateMenuItemState(const ConstRCPtr<LMenuDescriptor>&, int32_t, const WString&, uint32_t&)
+ZQRESULT LControl::UpdateMenuItemState(const ConstRCPtr<LMenuDescriptor>&, int32_t, const WString&,
+                                       MenuItemInfo&)
 {
     return S_FALSE;
 }
@@ -373,7 +373,7 @@ const ConstRCPtr<LMenuDescriptor>& LControl::GetContextMenu()
     return mContextMenu;
 }
 
-void LControl::PrepareContextMenu()
+void LControl::PrepareContextMenu(const ControlRCPtr&)
 {
 }
 
@@ -484,12 +484,6 @@ void LControl::ProcessIdle()
 WString LControl::GetToolTipText()
 {
     return mToolTipText;
-}
-
-// Tool tip placeholder: the tool-tip code replaces it.
-ZQRESULT LControl::ShowToolTip(bool)
-{
-    return S_FALSE;
 }
 
 // --- UITarget ------------------------------------------------------------------------------------

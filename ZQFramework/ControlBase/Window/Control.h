@@ -40,6 +40,7 @@ class LRootWindow;
 class LStringTable;
 class LVisualPart;
 class LBitmap;
+struct MenuItemInfo;
 
 using LayoutPositionSpec = LLayoutDescriptor::PositionSpec;
 using LayoutSizeSpec = LLayoutDescriptor::SizeSpec;
@@ -197,11 +198,13 @@ public:
     virtual bool SetVisible(bool visible);
     virtual bool IsTransparentAtPoint(const PointL& point);
     virtual uint32_t GetColorAtPoint(uint32_t& color, const PointL& point, int32_t lookIndex);
-    // 48-50: context menus (placeholders).
+    // 48-50: context menus. 1 (not handled: the item keeps its state) in the base; a control that
+    // answers otherwise has changed the information.
     virtual ZQRESULT UpdateMenuItemState(const ConstRCPtr<LMenuDescriptor>& menu, int32_t index,
-                                         const WString& command, uint32_t& flags);
+                                         const WString& command, MenuItemInfo& info);
     virtual const ConstRCPtr<LMenuDescriptor>& GetContextMenu();
-    virtual void PrepareContextMenu();
+    // Called with the popup once it has its menu and before it shows; empty in the base.
+    virtual void PrepareContextMenu(const ControlRCPtr& popup);
     virtual void GetLookIndexName(WString& name, uint32_t index);
     virtual ZQRESULT SelectLook(int32_t index, bool flag = true);
     virtual int32_t AddLook(const RCPtr<LLook>& look);
@@ -378,6 +381,9 @@ public:
     const NotificationReceiverRCPtr& GetNotificationReceiver() const { return mNotificationReceiver; }
     // Appends the menus of the "CONTEXT_MENU" strings; 1.
     ZQRESULT LoadContextMenuStrings(std::vector<RCPtr<LMenuDescriptor>>& out);
+    // Opens the menu in a popup made from the current skin's "contextMenu" descriptor, as a child of
+    // this control; 0, or 1 when the skin has no such descriptor or it makes no popup menu.
+    ZQRESULT ShowContextMenu(const ConstRCPtr<LMenuDescriptor>& menu);
 
     // --- Layout pass (ControlLayout.cpp) --------------------------------------------------------------
     // 0 changed, 1 unchanged, E_FAIL without a layout (or, at the top, without a window to measure).

@@ -1,20 +1,59 @@
-// ZQ::LControl: context menus from the string table, forwarding of menu commands that are hot keys, shortcut queries.
+// ZQ::LControl: context menus and tool tips, menus from the string table, forwarding of menu commands that are hot keys, shortcut queries.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ZQFramework/ControlBase/Skin/MenuDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/MenuItemDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/StringTable.h"
 #include "ZQFramework/ControlBase/Window/Control.h"
+#include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/ControlBase/Window/FrameworkApp.h"
 #include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
+#include "ZQFramework/ControlBase/Window/IPopupMenu.h"
+#include "ZQFramework/ControlBase/Window/IToolTip.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
+#include "ZQFramework/System/DebugLog.h"
 
 namespace ZQ {
 
 namespace {
 
 const char16_t kContextMenuPrefix[] = u"CONTEXT_MENU";
+const char16_t kContextMenuDescriptor[] = u"contextMenu";
+const char16_t kToolTipName[] = u"toolTip";
+
+std::string Utf8(const WString& text)
+{
+    return text.ToUtf8().GetString();
+}
+
+// A child of the parent made from the current skin's top-level descriptor of that name; null (and
+// a line in the debug log) when the skin has none.
+ControlRCPtr CreateFromCurrentSkin(LControl& parent, const char16_t* descriptorName)
+{
+    LFrameworkApp* app = LFrameworkApp::GetInstance();
+    LControlFactory* factory = app ? app->GetControlFactory() : nullptr;
+    const RCPtr<LControlDescriptor> descriptor =
+        factory ? factory->FindControlDescriptorInCurrentSkin(WString(descriptorName)) : nullptr;
+    if (!descriptor) {
+        gDebugLog.WriteNarrow("LControl: the current skin has no \"" + Utf8(WString(descriptorName)) +
+                              "\" control descriptor; control \"" + Utf8(parent.GetName()) +
+                              "\" shows nothing\n");
+        return nullptr;
+    }
+    ControlRCPtr control;
+    factory->CreateControl(control, descriptor, ConstRCPtr<LControl>(&parent));
+    return control;
+}
+
+// A control made from the skin that is not of the kind asked for leaves the tree again.
+void DiscardStrayChild(const ControlRCPtr& control, const char* kind)
+{
+    gDebugLog.WriteNarrow(std::string("LControl: the skin's control \"") + Utf8(control->GetName()) +
+                          "\" is not a " + kind + "\n");
+    (void)control->Detach();
+}
 
 // The hot-key manager whose table binds the command: the window's first, then the application's.
 RCPtr<LGlobalHotKeyManager> FindCommandManager(const RCPtr<LRootWindow>& root, const WString& command)
@@ -103,6 +142,48 @@ bool LControl::HasShortcut(const WString& command) const
 ZQRESULT LControl::SetNotificationReceiver(const NotificationReceiverRCPtr& receiver)
 {
     mNotificationReceiver = receiver;
+    return S_OK;
+}
+
+ZQRESULT LControl::ShowContextMenu(const ConstRCPtr<LMenuDescriptor>& menu)
+{
+    const ControlRCPtr popup = CreateFromCurrentSkin(*this, kContextMenuDescriptor);
+    if (!popup)
+        return S_FALSE;
+    auto* popupMenu = dynamic_cast<IPopupMenu*>(popup.Get());
+    if (!popupMenu) {
+        DiscardStrayChild(popup, "popup menu");
+        return S_FALSE;
+    }
+    (void)popup->SetVisible(false);
+    if (mNotificationReceiver)
+        popupMenu->SetCommandReceiver(mNotificationReceiver);
+    (void)popupMenu->SetMenuDescriptor(menu);
+    PrepareContextMenu(popup);
+    (void)popupMenu->ShowAtCursor();
+    return S_OK;
+}
+
+ZQRESULT LControl::ShowToolTip(bool show)
+{
+    if (!show) {
+        if (auto* toolTip = dynamic_cast<IToolTip*>(FindChild(WString(kToolTipName)).Get()))
+            (void)toolTip->Hide();
+        return S_OK;
+    }
+    const WString text = GetToolTipText();
+    if (text.IsEmpty())
+        return S_OK;
+    const ControlRCPtr control = CreateFromCurrentSkin(*this, kToolTipName);
+    if (!control)
+        return S_OK;
+    auto* toolTip = dynamic_cast<IToolTip*>(control.Get());
+    if (!toolTip) {
+        DiscardStrayChild(control, "tool tip");
+        return S_OK;
+    }
+    (void)control->SetText(text);
+    (void)toolTip->Show();
     return S_OK;
 }
 

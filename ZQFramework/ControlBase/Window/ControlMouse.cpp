@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZQFramework/ControlBase/Skin/LayoutDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/MenuDescriptor.h"
 #include "ZQFramework/ControlBase/Window/Control.h"
 #include "ZQFramework/ControlBase/Window/FrameworkApp.h"
 #include "ZQFramework/ControlBase/Window/MouseButton.h"
@@ -389,9 +390,9 @@ ZQRESULT LControl::PerformRightClick(const RCPtr<LMouseButtonParam>& param)
         return E_INVALIDARG;
     ProcessRightClick(param);
     (void)PostNotification(u"NID_RIGHT_CLICK", ConstRCPtr<LRefCountedObject>(param.Get()));
-    // Opening the menu belongs to the context-menu code; the question is asked here, after the
-    // notification, so that its listeners may still change the menu.
-    (void)GetContextMenu();
+    // Asked after the notification, so that its listeners may still change the menu.
+    if (const ConstRCPtr<LMenuDescriptor> menu = GetContextMenu())
+        (void)ShowContextMenu(menu);
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "ZQFramework/ControlBase/Skin/StringTable.h"
+#include "ZQFramework/ControlBase/Window/Clipboard.h"
 #include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
@@ -28,12 +29,16 @@ std::chrono::steady_clock::time_point ClockStart()
 LFrameworkApp::LFrameworkApp() : mPreviousInstance(gFrameworkApp)
 {
     gFrameworkApp = this;
+    LClipboard::Create(mClipboard);
 }
 
 LFrameworkApp::~LFrameworkApp()
 {
     if (gFrameworkApp == this)
         gFrameworkApp = mPreviousInstance;
+    // Its registrations on the default center go with it.
+    if (mClipboard)
+        (void)mClipboard->ReleaseInternalReferences();
 }
 
 const RCPtr<LGlobalHotKeyManager>& LFrameworkApp::GetHotKeyManager()

@@ -12,6 +12,7 @@
 
 namespace ZQ {
 
+class LClipboard;
 class LControl;
 class LControlFactory;
 class LFont;
@@ -83,6 +84,10 @@ public:
     // "NID_APP_EXIT_REQ" unless that key is bound already.
     void LoadHotKeys(const ConstRCPtr<LStringTable>& stringTable);
 
+    // The application's one clipboard, made with the application; start-up initialises it and
+    // hands it the window system.
+    const RCPtr<LClipboard>& GetClipboard() const { return mClipboard; }
+
     void SetDefaultFont(const RCPtr<LFont>& font);
     // Not owned: the shell keeps the factory for the application's life.
     void SetControlFactory(LControlFactory* factory) { mControlFactory = factory; }
@@ -100,6 +105,7 @@ private:
     std::vector<RCPtr<LRootWindow>> mRootWindows;
     RCPtr<LFont> mDefaultFont;
     RCPtr<LGlobalHotKeyManager> mHotKeyManager;
+    RCPtr<LClipboard> mClipboard;
     LControlFactory* mControlFactory = nullptr;
     LFrameworkApp* mPreviousInstance = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include "Platform/Resources/ResourceTable.h"
 #include "Platform/Window/WindowPlacement.h"
+#include "ZQFramework/ControlBase/Window/Clipboard.h"
 #include "ZQFramework/ControlBase/Window/FrameworkApp.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/ControlBase/Window/MouseButton.h"
@@ -620,6 +621,11 @@ void OSWindow::HandleWindowInput(const Platform::WindowInput& input)
     case WindowInputKind::DisplayChanged:
         if (rootWindow)
             (void)rootWindow->InvalidateAll();
+        break;
+    case WindowInputKind::ClipboardLost:
+        // Another program took the clipboard: what the application kept of it is gone.
+        if (LFrameworkApp* app = LFrameworkApp::GetInstance(); app && app->GetClipboard())
+            (void)app->GetClipboard()->SetText(nullptr);
         break;
     default:
         break;

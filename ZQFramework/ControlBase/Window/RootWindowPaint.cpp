@@ -96,13 +96,11 @@ void LRootWindow::PaintDeferred(const ControlRCPtr& control, const RectList& upd
             context->GetState().multiplier = deferred->GetOpacity();
             context->GetState().stencilSet = false;
         }
-        // The clip is the control's own rectangle, placed in root coordinates below its parent's
-        // client origin, so no ancestor cuts it.
-        const RectD& rect = deferred->GetRect();
-        const CAutoClip state(
-            *mRenderer,
-            ClipBlock::Rect({origin.x, origin.y, rect.width, rect.height},
-                            {origin.x + rect.x, origin.y + rect.y, rect.width, rect.height}, nullptr, false));
+        // Only the origin moves to the parent's client origin: the control's own draw clips to its
+        // rectangle inside the window's clip, so no ancestor cuts it. (A push that is not relative
+        // would leave the stored clip in the old origin's coordinates, and the control's relative
+        // push would then intersect with a misplaced clip.)
+        const CAutoClip state(*mRenderer, ClipBlock::Offset(origin));
         PaintDeferred(deferred, updateRegion, 1);
     }
 }

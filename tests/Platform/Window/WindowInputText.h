@@ -59,6 +59,8 @@ inline std::string Describe(const Platform::WindowInput& input)
     case WindowInputKind::Timer:
         std::snprintf(text, sizeof text, "Timer %u", input.timerId);
         break;
+    case WindowInputKind::ClipboardLost:
+        return "ClipboardLost";
     case WindowInputKind::Quit:
         return "Quit";
     case WindowInputKind::WakeUp:

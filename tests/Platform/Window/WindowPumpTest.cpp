@@ -322,3 +322,34 @@ TEST_F(WindowPump, VideoStartsWithTheFirstWindow)
 
 }  // namespace
 }  // namespace Platform
+
+namespace Platform {
+namespace {
+
+TEST(WindowPumpClipboard, LosingTheClipboardIsToldOnceToTheOldestWindowAndOnlyWhenItWasOurs)
+{
+    HeadlessWindowSystem system;
+    PlatformTest::PumpClient first;
+    PlatformTest::PumpClient second;
+    WindowOptions options;
+    options.title = "pump";
+    options.clientRect = WindowRect{100, 50, 200, 120};
+    const WindowHandle main = system.CreateWindow(options, &first);
+    ASSERT_NE(system.CreateWindow(options, &second), WindowHandle::Null);
+    system.SetForeignClipboardText("before");  // never ours: nobody is told
+    ASSERT_TRUE(system.SetClipboardText("ours"));
+    EXPECT_TRUE(system.OwnsClipboard());
+    system.SetForeignClipboardText("theirs");
+    EXPECT_FALSE(system.OwnsClipboard());
+    system.SetForeignClipboardText("again");  // not ours any more
+    first.onIdle = [&](int32_t) {
+        system.EndModal(main, 1);
+        return false;
+    };
+    EXPECT_EQ(system.RunModal(main), 1);
+    EXPECT_EQ(std::count(first.inputs.begin(), first.inputs.end(), "ClipboardLost"), 1);
+    EXPECT_EQ(std::count(second.inputs.begin(), second.inputs.end(), "ClipboardLost"), 0);
+}
+
+}  // namespace
+}  // namespace Platform

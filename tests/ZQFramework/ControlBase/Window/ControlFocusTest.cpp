@@ -72,6 +72,8 @@ protected:
     {
         Events().clear();
         mServices.focused = true;
+        // Every window of the program runs its modal loop.
+        mServices.modal = true;
         mRootWindow = LRootWindow::Create(nullptr, &mServices);
         mTop = Make(u"top", nullptr, 0);
         ASSERT_EQ(mRootWindow->SetRootControl(mTop), S_OK);
@@ -196,6 +198,38 @@ TEST_F(ControlFocus, CtrlTabMovesBetweenGroupsAndKeyboardTabCyclesInside)
     EXPECT_FALSE(first->ContainsFocus());
     Press(Key(kTab, ZQ::kKeyModifierCtrl | ZQ::kKeyModifierShift));
     EXPECT_EQ(FocusName(), "B");  // backwards a group is entered at its last control
+}
+
+// Past the last group the key reaches the window's FocusNextWindow, which moves nothing in a
+// window that runs its modal loop; only a window without one starts again at the first control.
+TEST_F(ControlFocus, CtrlTabPastTheLastGroupStaysInAModalWindow)
+{
+    struct Case {
+        bool modal;
+        uint32_t modifiers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, ZQ::kKeyModifierCtrl, "D"},
+        {true, ZQ::kKeyModifierCtrl | ZQ::kKeyModifierShift, "A"},
+        {false, ZQ::kKeyModifierCtrl, "A"},
+        {false, ZQ::kKeyModifierCtrl | ZQ::kKeyModifierShift, "D"},
+    };
+    const ControlRCPtr first = Make(u"G1", mTop, 0);
+    (void)Make(u"A", first, 0);
+    (void)Make(u"B", first, 1);
+    const ControlRCPtr second = Make(u"G2", mTop, 1);
+    (void)Make(u"C", second, 0);
+    (void)Make(u"D", second, 1);
+    for (const Case& c : cases) {
+        mServices.modal = c.modal;
+        const bool backward = (c.modifiers & ZQ::kKeyModifierShift) != 0;
+        // Start at the edge the key leaves from: the last control forwards, the first backwards.
+        const ControlRCPtr start = backward ? first->FindChild(u"A") : second->FindChild(u"D");
+        ASSERT_GE(start->SetFocus(true), 0);
+        Press(Key(kTab, c.modifiers));
+        EXPECT_EQ(FocusName(), c.expected) << "modal " << c.modal << " backward " << backward;
+    }
 }
 
 TEST_F(ControlFocus, AnOwnerThatCannotReleaseTheFocusKeepsIt)

@@ -1,8 +1,10 @@
 // Tests of pointer input: hit testing, presses, the drag threshold, clicks, capture and the wheel dispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
+#include "FakePopupControls.h"
 #include "PointerTestSupport.h"
 #include "ZQFramework/ControlBase/Window/ControlCondition.h"
 
@@ -197,6 +199,29 @@ TEST_F(PointerTest, ARightClickIsAnnouncedBeforeTheContextMenuIsAskedFor)
     ASSERT_EQ(S_OK, Press(control, 10, 10, 4));
     ASSERT_EQ(S_OK, Release(control, 10, 10, 4));
     EXPECT_EQ((Events{"Button:NID_RIGHT_CLICK", "Button:GetContextMenu"}), PointerEvents());
+}
+
+TEST_F(PointerTest, ARightClickOpensTheContextMenuAfterItIsAnnounced)
+{
+    ZQTest::PopupSkinScope skin(mApp);
+    ASSERT_TRUE(skin.ok);
+    const ControlRCPtr control = Node(u"Button", mTop, 0, 0, 100, 100);
+    ZQ::RCPtr<ZQ::LMenuDescriptor> menu(new ZQ::LMenuDescriptor());
+    (void)menu->InsertNewItem(0, ZQ::WString(u"Open"), ZQ::WString(u"NID_MENU_OPEN_CMD"), true, false);
+    ASSERT_EQ(S_OK, control->SetContextMenu(menu));
+    (void)control->MouseEnter();
+    Listen(control, {u"NID_RIGHT_CLICK"});
+    ASSERT_EQ(S_OK, Press(control, 10, 10, 4));
+    EXPECT_TRUE(ZQTest::PopupEvents().empty());  // the press opens nothing
+    ASSERT_EQ(S_OK, Release(control, 10, 10, 4));
+    // The menu is asked for after the announcement, and what it gives is opened.
+    EXPECT_EQ((Events{"Button:NID_RIGHT_CLICK", "Button:GetContextMenu"}), PointerEvents());
+    const ControlRCPtr& popup = control->FindChild(ZQ::WString(u"contextMenu"));
+    ASSERT_NE(ZQTest::AsPopup(popup), nullptr);
+    EXPECT_TRUE(popup->IsVisible(false));
+    EXPECT_NE(
+        std::find(ZQTest::PopupEvents().begin(), ZQTest::PopupEvents().end(), "contextMenu:ShowAtCursor"),
+        ZQTest::PopupEvents().end());
 }
 
 TEST_F(PointerTest, BadArgumentsAndIgnoredPresses)

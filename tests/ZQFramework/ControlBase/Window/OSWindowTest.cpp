@@ -10,10 +10,12 @@
 #include "Platform/Window/HeadlessWindowSystem.h"
 #include "Platform/Window/WindowPlacement.h"
 #include "WindowTestSupport.h"
+#include "ZQFramework/ControlBase/Window/Clipboard.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/ControlBase/Window/MouseButtonParam.h"
 #include "ZQFramework/ControlBase/Window/OSWindow.h"
 #include "ZQFramework/Renderer/Gdi/GDIRenderer.h"
+#include "ZQFramework/Utilities/Storage/Wrapper.h"
 
 using namespace ZQ;
 using namespace ZQTest;
@@ -197,6 +199,21 @@ TEST_F(OSWindowTest, AClickAndAKeyReachTheRootWindowWithTheirPointAndCode)
     EXPECT_NE(std::find(Events().begin(), Events().end(), "Down 1 at 30,40"), Events().end());
     const std::string expectedKey = "Key " + Narrow(KeyCode(0x41, true, 0, kKeyModifierShift).ToString());
     EXPECT_NE(std::find(Events().begin(), Events().end(), expectedKey), Events().end());
+}
+
+TEST_F(OSWindowTest, TheWindowTellsTheApplicationsClipboardWhenAnotherProgramTakesIt)
+{
+    const RCPtr<LClipboard>& clipboard = mApp.GetClipboard();
+    ASSERT_TRUE(clipboard);
+    clipboard->SetWindowSystem(&mSystem);
+    const RCPtr<LRefCountedObject> object(new LWrapper<std::vector<int>>(std::vector<int>{1, 2}));
+    ASSERT_EQ(S_OK, clipboard->SetText(object));
+    EXPECT_EQ(2, object->GetReferenceCount());  // ours, and the clipboard's content
+    mSystem.SetForeignClipboardText("from another program");
+    EXPECT_EQ(2, object->GetReferenceCount());  // the system tells the window, in the loop
+    EXPECT_EQ(1, RunOnce(1));
+    EXPECT_EQ(1, object->GetReferenceCount());
+    clipboard->SetWindowSystem(nullptr);
 }
 
 TEST_F(OSWindowTest, ADroppedFileIsOfferedAndTakenWhole)
