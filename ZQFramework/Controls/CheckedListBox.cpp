@@ -230,10 +230,16 @@ ZQRESULT LCheckedListBox::UpdateItemControl(int32_t index, int32_t& position)
     if (result < 0 || position < 0)
         return result;
     const RCPtr<LCheckedListBoxItem> row = GetCheckedItemControl(static_cast<uint32_t>(position));
+    const CheckedItemRecord* record = GetCheckedItemRecord(index);
+    if (row && !record) {
+        // Hidden items leave rows past the last shown item that the list box's refresh counts as used:
+        // such a row must not keep the text of the item it showed before.
+        static const ItemRecord kEmpty;
+        (void)row->SetItem(&kEmpty, true);
+    }
     const RCPtr<LButton> checkBox = row ? row->GetCheckBox() : nullptr;
     if (!checkBox)
         return result;
-    const CheckedItemRecord* record = GetCheckedItemRecord(index);
     const NotificationDistributorRCPtr distributor(checkBox.Get());
     {
         // A refresh is not a user's change: this list does not hear the box's value change.
