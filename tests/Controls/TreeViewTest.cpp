@@ -313,3 +313,18 @@ TEST_F(TreeViewTest, StructureQueriesAnswerOutOfRangeAndBentLinksCannotHang)
     EXPECT_EQ(0, tree->SetParentIndex(0, 1));
     EXPECT_GE(tree->RemoveItem(0), 0);
 }
+
+TEST_F(TreeViewTest, ATreeKeepsTheIdleCallsOthersAskForItsScrolling)
+{
+    const RCPtr<LTreeView> tree = AddTree();
+    ASSERT_EQ(S_OK, tree->SetItemTexts(NumberedTexts(40)));
+    const RectD extent = tree->GetClientExtent(0);
+    ASSERT_GT(extent.height, 200.0);
+    ASSERT_EQ(S_OK, tree->StartAutoScroll(1, 300.0, extent.height, 0.0, nullptr));
+    Idle(2);
+    const double early = tree->GetScrollOffset().y;
+    Idle(4);
+    EXPECT_GT(tree->GetScrollOffset().y, early);
+    EXPECT_GT(tree->GetFirstShownItem(), 0);
+    (void)tree->StopAutoScroll(1);
+}
