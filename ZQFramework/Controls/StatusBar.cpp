@@ -28,7 +28,8 @@ ZQRESULT LStatusBar::Initialize()
     // Latest only: of the texts posted before a pass, only the last reaches the handler.
     (void)RegisterClassHandler(&LStatusBar::OnSetStatusTextNotification, NotificationDistributorRCPtr(this),
                                u"NID_SET_STATUS_TEXT", NR_LATEST_ONLY);
-    if (!mQueueLinked && mNotificationQueue->SetDistributor(NotificationDistributorRCPtr(this)) == S_OK) {
+    if (!mQueueLinked && mNotificationQueue &&
+        mNotificationQueue->SetDistributor(NotificationDistributorRCPtr(this)) == S_OK) {
         mQueueLinked = true;
         AddInternalReference();
     }
@@ -91,7 +92,10 @@ ZQRESULT LStatusBar::ReleaseInternalReferences()
 {
     if (mQueueLinked) {
         mQueueLinked = false;
-        mNotificationQueue->Shutdown();
+        // A queue keeps a distributor other than itself until it is destroyed: its link back to the bar
+        // only goes with the queue, so the bar lets go of the queue here (unmarked as internal first).
+        const RCPtr<LNotificationQueue> queue = std::move(mNotificationQueue);
+        queue->Shutdown();
         RemoveInternalReference();
     }
     return LControl::ReleaseInternalReferences();

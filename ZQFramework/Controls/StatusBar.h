@@ -33,7 +33,8 @@ public:
     ZQRESULT ReadCreateParams() override;
     ZQRESULT PostInitialize() override;
     void ProcessIdle() override;
-    // Shuts the queue down and gives up its link back to the bar, then the control base's release.
+    // Shuts the queue down and lets it go with its link back to the bar, then the control base's release;
+    // a released bar posts nothing (E_FAIL).
     ZQRESULT ReleaseInternalReferences() override;
 
 protected:

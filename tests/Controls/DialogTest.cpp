@@ -23,6 +23,19 @@ public:
     bool CanReleaseFocus() override { return false; }
 };
 
+// A dialog subclass whose closed hook writes into the watcher's list.
+std::vector<std::string>* gClosedLog = nullptr;
+
+class LHookedDialog : public LDialog {
+public:
+    LHookedDialog(const ControlRCPtr& parent, const WString& name) : LDialog(parent, name) {}
+    void OnDialogClosed() override
+    {
+        if (gClosedLog)
+            gClosedLog->push_back("OnDialogClosed");
+    }
+};
+
 // Writes down what the dialog sends and vetoes the first closes it is told to.
 class LDialogWatcher : public LNotificationClient {
 public:
@@ -50,6 +63,8 @@ protected:
     {
         (void)mApp.mFactory->RegisterControlClass(WString(u"Tests.Stubborn"),
                                                   &LControl::Create<LStubbornControl>);
+        (void)mApp.mFactory->RegisterControlClass(WString(u"Tests.HookedDialog"),
+                                                  &LControl::Create<LHookedDialog>);
     }
     void TearDown() override
     {
@@ -61,10 +76,10 @@ protected:
 
     // A 320 x 120 dialog with the named buttons in a row, and a watcher of its two notifications.
     RCPtr<LDialog> MakeDialog(const std::vector<const char16_t*>& buttons,
-                              const char16_t* extraClass = nullptr, const char16_t* extraName = nullptr)
+                              const char16_t* extraClass = nullptr, const char16_t* extraName = nullptr,
+                              const char16_t* dialogClass = u"Framework.Dialog")
     {
-        const RCPtr<LControlDescriptor> descriptor = Describe(u"Framework.Dialog", u"dialog",
-                                                              {Palette::kPanel});
+        const RCPtr<LControlDescriptor> descriptor = Describe(dialogClass, u"dialog", {Palette::kPanel});
         Place(descriptor, 0, 0, 320, 120);
         double x = 8;
         for (const char16_t* name : buttons) {
@@ -194,6 +209,18 @@ TEST_F(DialogTest, OutsideAnyRootWindowCloseStillAnnouncesTheClose)
     EXPECT_FALSE(mDialog->Close(kDialogIgnore));
     // The result is kept even when the close is vetoed.
     EXPECT_EQ(kDialogIgnore, mDialog->GetResult());
+}
+
+TEST_F(DialogTest, TheClosedHookRunsLastAndOnlyForAClosingNobodyVetoed)
+{
+    ASSERT_TRUE(MakeDialog({u"buttonOK"}, nullptr, nullptr, u"Tests.HookedDialog"));
+    gClosedLog = &mWatcher->events;
+    mWatcher->vetoes = 1;
+    EXPECT_FALSE(mDialog->Close(kDialogOK));
+    EXPECT_TRUE(mDialog->Close(kDialogOK));
+    gClosedLog = nullptr;
+    EXPECT_EQ(mWatcher->events, (std::vector<std::string>{"NID_DIALOG_CLOSING (vetoed)", "NID_DIALOG_CLOSING",
+                                                          "NID_DIALOG_CLOSED", "OnDialogClosed"}));
 }
 
 TEST_F(NoChildrenTest, ABareDialogRunsThroughTheApplicationAndEndsItsWindowsLoopOnClose)

@@ -75,3 +75,39 @@ TEST_F(ControlsScene, EveryButtonLookAMultiStateButtonALabelAndAToolTipMatchTheG
     EXPECT_NEAR(pointer.y + 20, tipBox.y, 1);
     EXPECT_TRUE(MatchesSceneGolden(image, "ControlsScene.png"));
 }
+
+TEST_F(ControlsScene, EveryMultiStateLookGroupBothLabelLooksAndADropperMatchTheGolden)
+{
+    // One multi-state button per state, plain; the same states pressed and disabled below.
+    for (int32_t state = 0; state < 3; ++state) {
+        const std::u16string suffix(1, static_cast<char16_t>(u'0' + state));
+        for (int32_t row = 0; row < 3; ++row) {
+            const std::u16string name = u"multi" + suffix +
+                                        std::u16string(1, static_cast<char16_t>(u'a' + row));
+            const ControlRCPtr multi = Add(u"multiStateButton", 7 + state * 130, 16 + row * 40, 120, 32,
+                                           name.c_str());
+            ASSERT_TRUE(multi);
+            (void)multi->SetText(WString(row == 0 ? u"Plain" : row == 1 ? u"Pressed" : u"Disabled"));
+            (void)multi->SetValue(multi->ValueToNormalized(static_cast<double>(state)));
+            const int32_t offset = row == 0 ? 0 : row == 1 ? 2 : 6;
+            if (row == 2)
+                multi->SetEnabled(false);
+            else
+                ASSERT_EQ(S_OK, multi->SelectLook(state * LMultiStateButton::kLooksPerState + offset));
+            EXPECT_EQ(state * LMultiStateButton::kLooksPerState + offset, multi->GetCurrentLookIndex());
+        }
+    }
+    const ControlRCPtr idle = Add(u"label", 7, 150, 200, 24, u"idleLabel");
+    ASSERT_EQ(S_OK, idle->SelectLook(0));
+    EXPECT_EQ("Idle", Narrow(idle->GetText()));
+    const ControlRCPtr busy = Add(u"label", 217, 150, 200, 24, u"busyLabel");
+    ASSERT_EQ(S_OK, busy->SelectLook(1));
+    EXPECT_EQ("Busy", Narrow(busy->GetText()));
+    const ControlRCPtr dropper = Add(u"dropper", 427, 150, 56, 24);
+    ASSERT_TRUE(dropper);
+    EXPECT_TRUE(dropper->IsVisible(true));
+
+    const PixelImage image = Render();
+    WriteScene(image, "zq-controls-scene-states.png");
+    EXPECT_TRUE(MatchesSceneGolden(image, "ControlsSceneStates.png"));
+}

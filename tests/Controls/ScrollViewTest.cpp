@@ -293,3 +293,52 @@ TEST_F(NoChildrenTest, ABareScrollViewScrollsNothingAndIgnoresTheWheel)
                            EXPECT_DOUBLE_EQ(4503599627370496.0, view->GetClientExtent(0).width);
                        }});
 }
+
+TEST_F(ScrollViewTest, ReskinningKeepsTheBarsConnectedOnceAndTheirSizesApplied)
+{
+    RCPtr<LControlDescriptor> descriptor;
+    const RCPtr<LScrollView> view = MakeView(200, 200, [&](const RCPtr<LControlDescriptor>& made) {
+        SetParam(made, u"AUTO_CLIENT_EXTENT_Y", u"true");
+        AddChild(made, Block(u"a", 0, 0, 100, 600, Palette::kContentA));
+        descriptor = made;
+    });
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->IsScrollBarShown(1));
+    const RCPtr<LScrollbar> bar = view->GetVerticalBar();
+    EXPECT_EQ(S_OK, view->ApplyDescriptor(descriptor));
+    EXPECT_EQ(bar.Get(), view->GetVerticalBar().Get());
+    EXPECT_TRUE(view->IsScrollBarShown(1));
+    EXPECT_DOUBLE_EQ(600.0, view->GetClientExtentSize().y);
+    EXPECT_DOUBLE_EQ(15.0, view->GetCorner()->GetRect().width);
+    // One registration of the view's handler: a bar step scrolls once, with one offset notification.
+    Listen(view, {u"NID_SCROLL_OFFSET_CHANGE"});
+    (void)bar->SetValue(0.5);
+    EXPECT_DOUBLE_EQ(200.0, view->GetScrollOffset().y);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"view:NID_SCROLL_OFFSET_CHANGE"}));
+}
+
+TEST_F(ScrollViewTest, AMaximumThatRefersToTheChildrenIsTheirExtentAndTheContentRectStaysInTheView)
+{
+    const RCPtr<LScrollView> view = MakeView(200, 200, [](const RCPtr<LControlDescriptor>& descriptor) {
+        AddChild(descriptor, Block(u"a", 10, 10, 120, 150, Palette::kContentA));
+    });
+    ASSERT_TRUE(view);
+    LayoutSizeSpec minimum;
+    LayoutSizeSpec maximum;
+    ASSERT_EQ(S_OK, view->GetSizeLimits(0, minimum, maximum));
+    maximum.reference = 1;
+    maximum.controlName = WString(u"Children");
+    ASSERT_EQ(S_OK, view->SetSizeLimits(0, minimum, maximum));
+    ASSERT_EQ(S_OK, view->GetSizeLimits(1, minimum, maximum));
+    maximum.reference = 0;
+    maximum.absolute = 480;
+    ASSERT_EQ(S_OK, view->SetSizeLimits(1, minimum, maximum));
+    const PointD most = view->GetMaximumSize();
+    EXPECT_DOUBLE_EQ(130.0, most.x);
+    EXPECT_DOUBLE_EQ(480.0, most.y);
+    // The draw cache's area: from the offset, no wider than the view or the children's right edge.
+    const RectD content = view->GetContentRect();
+    EXPECT_DOUBLE_EQ(0.0, content.x);
+    EXPECT_DOUBLE_EQ(130.0, content.width);
+    EXPECT_DOUBLE_EQ(160.0, content.height);
+}

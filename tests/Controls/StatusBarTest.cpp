@@ -27,6 +27,15 @@ public:
     std::vector<std::string> texts;
 };
 
+// A status bar that counts its destructions.
+int gStatusBarsDestroyed = 0;
+
+class LCountedStatusBar : public LStatusBar {
+public:
+    LCountedStatusBar(const ControlRCPtr& parent, const WString& name) : LStatusBar(parent, name) {}
+    ~LCountedStatusBar() override { ++gStatusBarsDestroyed; }
+};
+
 class StatusBarTest : public ControlsTest {
 protected:
     void SetUp() override
@@ -111,6 +120,23 @@ TEST_F(StatusBarTest, OutsideAWindowTheTextIsSetWithoutARepaint)
     EXPECT_EQ("Offline", Narrow(LabelOf(bar).GetText()));
     EXPECT_EQ(0u, CountCalls("RedrawNow"));
     (void)bar->ReleaseInternalReferences();
+}
+
+TEST_F(StatusBarTest, TheQueuesLinkBackToTheBarDoesNotKeepAReleasedBarAlive)
+{
+    (void)mApp.mFactory->RegisterControlClass(WString(u"Tests.CountedStatusBar"),
+                                              &LControl::Create<LCountedStatusBar>);
+    gStatusBarsDestroyed = 0;
+    const RCPtr<LControlDescriptor> descriptor = StatusBarDescriptor(u"counted", 0, 0, 200, 24);
+    (void)descriptor->SetClassName(WString(u"Tests.CountedStatusBar"));
+    ControlRCPtr bar;
+    (void)LControl::CreateFromDescriptor(bar, nullptr, descriptor);
+    ASSERT_TRUE(dynamic_cast<LCountedStatusBar*>(bar.Get()));
+    EXPECT_EQ(S_OK, dynamic_cast<LStatusBar*>(bar.Get())->PostStatusText(WString(u"pending")));
+    // Only the queue's and the registrations' links are left besides ours.
+    EXPECT_EQ(bar->GetInternalReferenceCount() + 1, bar->GetReferenceCount());
+    bar = nullptr;
+    EXPECT_EQ(1, gStatusBarsDestroyed);
 }
 
 TEST_F(StatusBarTest, ABarNotYetInitialisedCannotPost)
