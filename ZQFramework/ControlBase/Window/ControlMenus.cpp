@@ -42,8 +42,24 @@ ControlRCPtr CreateFromCurrentSkin(LControl& parent, const char16_t* descriptorN
                               "\" shows nothing\n");
         return nullptr;
     }
+    // Child names are unique: a tip or popup closed during this event stays listed until the next idle
+    // step, and one still open gives way to the new one.
+    const WString name = DescriptorControlName(descriptor);
+    (void)parent.ProcessPendingRemovals();
+    if (const ControlRCPtr previous = parent.FindChild(name)) {
+        if (auto* toolTip = dynamic_cast<IToolTip*>(previous.Get()))
+            (void)toolTip->Hide();
+        (void)parent.ProcessPendingRemovals();
+        if (parent.FindChild(name).Get() == previous.Get())
+            (void)previous->Detach();
+    }
     ControlRCPtr control;
     factory->CreateControl(control, descriptor, ConstRCPtr<LControl>(&parent));
+    if (control && control->GetParent() != &parent) {
+        gDebugLog.WriteNarrow("LControl: \"" + Utf8(name) + "\" could not become a child of control \"" +
+                              Utf8(parent.GetName()) + "\"\n");
+        return nullptr;
+    }
     return control;
 }
 

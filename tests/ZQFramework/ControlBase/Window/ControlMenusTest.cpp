@@ -299,6 +299,17 @@ TEST_F(ContextMenuShowing, ChosenCommandsReachTheOwnerOrTheReceiverSetOnIt)
     Popup()->Choose(0);
     EXPECT_EQ(PopupEvents(),
               (std::vector<std::string>{"owner:NID_MENU_LOCAL_CMD item 0", "contextMenu:SetVisible:0"}));
+    // The popup closed itself during this event; the next right click comes before the idle step.
+    RightClick(mOwner);
+    ASSERT_NE(Popup(), nullptr);
+    EXPECT_TRUE(Popup()->IsVisible(false));
+    EXPECT_EQ(mOwner->GetChildCount(), 1u);
+    const ControlRCPtr open = mOwner->FindChild(WString(u"contextMenu"));
+    RightClick(mOwner);  // and one while it is open: a new popup replaces it
+    EXPECT_EQ(mOwner->GetChildCount(), 1u);
+    EXPECT_NE(mOwner->FindChild(WString(u"contextMenu")).Get(), open.Get());
+    EXPECT_TRUE(Popup()->IsVisible(false));
+    Popup()->Choose(0);
     (void)mOwner->ProcessPendingRemovals();
     PopupEvents().clear();
     EXPECT_FALSE(mOwner->FindChild(WString(u"contextMenu")));  // the popup closed itself
@@ -392,10 +403,16 @@ TEST(ControlToolTips, ShowMakesANewTipWithTheTextAndHideHidesTheLastOne)
 
     EXPECT_EQ(owner->ShowToolTip(true), S_OK);
     ASSERT_TRUE(owner->FindChild(WString(u"toolTip")));
+    // Shown again before it was hidden: the old tip goes, the new one takes its name.
+    const ControlRCPtr firstTip = owner->FindChild(WString(u"toolTip"));
+    EXPECT_EQ(owner->ShowToolTip(true), S_OK);
+    EXPECT_NE(owner->FindChild(WString(u"toolTip")).Get(), firstTip.Get());
+    EXPECT_EQ(owner->GetChildCount(), 1u);
     EXPECT_EQ(ZQTest::Narrow(owner->FindChild(WString(u"toolTip"))->GetText()), "Saves the file");
     EXPECT_EQ(owner->ShowToolTip(false), S_OK);
     EXPECT_EQ(PopupEvents(),
-              (std::vector<std::string>{"owner.toolTip:Show \"Saves the file\"", "owner.toolTip:Hide"}));
+              (std::vector<std::string>{"owner.toolTip:Show \"Saves the file\"", "owner.toolTip:Hide",
+                                        "owner.toolTip:Show \"Saves the file\"", "owner.toolTip:Hide"}));
     (void)owner->ProcessPendingRemovals();
     EXPECT_EQ(owner->GetChildCount(), 0u);
 }
