@@ -3,6 +3,8 @@
 
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/CheckedListBox.h"
+#include "ZQFramework/Controls/CheckedListBoxItem.h"
 #include "ZQFramework/Controls/Dialog.h"
 #include "ZQFramework/Controls/Dropper.h"
 #include "ZQFramework/Controls/FileDropper.h"
@@ -17,6 +19,8 @@
 #include "ZQFramework/Controls/Scrollbar.h"
 #include "ZQFramework/Controls/StatusBar.h"
 #include "ZQFramework/Controls/ToolTip.h"
+#include "ZQFramework/Controls/TreeView.h"
+#include "ZQFramework/Controls/TreeViewItem.h"
 
 namespace ZQ {
 
@@ -29,8 +33,11 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.ListBoxItem", &LControl::Create<LListBoxItem>, "ZQ::LListBoxItem"},
         {u"Framework.ListBox", &LControl::Create<LListBox>, "ZQ::LListBox"},
         {u"Framework.listboxNoScroll", &LControl::Create<LListBox>, "ZQ::LListBox"},
-        // "Framework.CheckedListBox", "Framework.ListBoxWithIcons": ZQ::LCheckedListBox
-        // "Framework.CheckedListBoxItem", "Framework.ListBoxItemWithIcons": ZQ::LCheckedListBoxItem
+        {u"Framework.CheckedListBox", &LControl::Create<LCheckedListBox>, "ZQ::LCheckedListBox"},
+        {u"Framework.ListBoxWithIcons", &LControl::Create<LCheckedListBox>, "ZQ::LCheckedListBox"},
+        {u"Framework.CheckedListBoxItem", &LControl::Create<LCheckedListBoxItem>, "ZQ::LCheckedListBoxItem"},
+        {u"Framework.ListBoxItemWithIcons", &LControl::Create<LCheckedListBoxItem>,
+         "ZQ::LCheckedListBoxItem"},
         // "Framework.listbox2ColumnSortable": ZQ::LMultiColumnListBox
         {u"Framework.ScrollBar", &LControl::Create<LScrollbar>, "ZQ::LScrollbar"},
         {u"Framework.ScrollChannel", &LControl::Create<LPanel>, "ZQ::LPanel"},
@@ -59,8 +66,8 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.SplitterV": ZQ::LSplitterV
         // "Framework.LevelMeter": ZQ::LLevelMeter
         {u"Framework.ProgressBar", &LControl::Create<LProgressBar>, "ZQ::LProgressBar"},
-        // "Framework.TreeView": ZQ::LTreeView
-        // "Framework.TreeViewItem": ZQ::LTreeViewItem
+        {u"Framework.TreeView", &LControl::Create<LTreeView>, "ZQ::LTreeView"},
+        {u"Framework.TreeViewItem", &LControl::Create<LTreeViewItem>, "ZQ::LTreeViewItem"},
         {u"Framework.Dropper", &LControl::Create<LDropper>, "ZQ::LDropper"},
         {u"Framework.ScrollView", &LControl::Create<LScrollView>, "ZQ::LScrollView"},
         {u"Framework.Dialog", &LControl::Create<LDialog>, "ZQ::LDialog"},

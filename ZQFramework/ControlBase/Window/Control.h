@@ -340,6 +340,8 @@ public:
     bool IsNotFocusable() const { return mNotFocusable; }
     bool WantsTab() const { return mWantsTab; }
     bool UsesParentToolTip() const { return mUseParentToolTip; }
+    // Owning controls set it on parts that show their owner's tool tip (a list row's check box).
+    void SetUseParentToolTip(bool use) { mUseParentToolTip = use; }
 
     // --- Keyboard focus and keys (ControlFocus.cpp, ControlKeys.cpp) ---------------------------------
     bool HasFocus() const { return mHasFocus; }
