@@ -71,6 +71,7 @@ ZQRESULT LPopupMenu::OpenSubmenu(int32_t index)
     submenu->mCommandReceiver = mCommandReceiver;
     submenu->mSelfDismissing = mSelfDismissing;
     (void)submenu->SetSubmenuDescriptor(index);
+    (void)submenu->UpdateLayout();
 
     // Next to the item's row, inside the window where it can be.
     const RectD row = GetItemRect(index);
@@ -94,8 +95,9 @@ ZQRESULT LPopupMenu::OpenSubmenu(int32_t index)
     int32_t y = static_cast<int32_t>(std::trunc(rowY));
     if (py + y + height > clientSize.y)
         y = clientSize.y - py - height;
+    // Never above the window's top (the submenu's own top would be the parent's top, not the window's).
     if (py + y < 0)
-        y = 0;
+        y = -py;
     const int32_t target[2] = {x, y};
     for (int32_t axis = 0; axis < 2; ++axis) {
         LayoutPositionSpec position;
@@ -285,7 +287,10 @@ ZQRESULT LPopupMenu::ProcessKey(const RCPtr<LKeyParam>& param)
         if (LPopupMenu* parent = Downcast(GetParent())) {
             const ControlRCPtr keepParent(parent);
             parent->CloseSubmenu();
-            (void)parent->SetFocus(true);
+            if (!parent->HasFocus()) {
+                parent->mInternalFocusChange = true;
+                (void)parent->SetFocus(true);
+            }
         }
         return S_OK;
     }
@@ -293,8 +298,11 @@ ZQRESULT LPopupMenu::ProcessKey(const RCPtr<LKeyParam>& param)
         const int32_t index = GetFocusIndex();
         const RCPtr<LMenuItemDescriptor> item = GetMenuItem(index);
         if (item && item->GetItemCount() > 0 && OpenSubmenu(index) >= 0 && mOpenSubmenu) {
-            (void)mOpenSubmenu->SetSelection(0, -1, true);
-            (void)mOpenSubmenu->SetFocus(true);
+            const RCPtr<LPopupMenu> submenu = mOpenSubmenu;
+            (void)submenu->SetSelection(0, -1, true);
+            // The keys go on in the submenu; a popup asked for the focus it has would close.
+            if (!submenu->HasFocus())
+                (void)submenu->SetFocus(true);
         }
         return S_OK;
     }

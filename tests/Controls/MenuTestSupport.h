@@ -10,6 +10,8 @@
 #include "ControlsTestKit.h"
 #include "ZQFramework/ControlBase/Skin/MenuItemDescriptor.h"
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
+#include "ZQFramework/ControlBase/Window/KeyCode.h"
+#include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/ControlBase/Window/MenuActivationParam.h"
 #include "ZQFramework/Controls/ComboMenu.h"
 #include "ZQFramework/Controls/MainMenu.h"
