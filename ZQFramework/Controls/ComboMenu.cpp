@@ -85,6 +85,11 @@ ZQRESULT LComboMenu::PostInitialize()
     return S_OK;
 }
 
+bool LComboMenu::IsTransparentAtPoint(const PointL&)
+{
+    return false;
+}
+
 bool LComboMenu::IsDroppedDown()
 {
     return IsOpen(GetPopupMenu());

@@ -31,6 +31,8 @@ public:
     ZQRESULT Initialize() override;
     ZQRESULT PostInitialize() override;
     bool IsDroppedDown() override;
+    // A title takes the pointer over its whole rectangle, also where its look is transparent.
+    bool IsTransparentAtPoint(const PointL& point) override;
     ZQRESULT ShowDropDown(bool show) override;
 
     double GetDesignedOffset() const { return mDesignedOffset; }

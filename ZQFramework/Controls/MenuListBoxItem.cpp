@@ -10,4 +10,9 @@ LMenuListBoxItem::LMenuListBoxItem(const ControlRCPtr& parent, const WString& na
 
 LMenuListBoxItem::~LMenuListBoxItem() = default;
 
+bool LMenuListBoxItem::IsTransparentAtPoint(const PointL&)
+{
+    return false;
+}
+
 }  // namespace ZQ

@@ -5,11 +5,14 @@
 
 namespace ZQ {
 
-// No fields or behaviour of its own: the popup fills its "checkBox" and "hotKeyLabel" children.
+// No fields of its own: the popup fills its "checkBox" and "hotKeyLabel" children. A row takes the
+// pointer over its whole rectangle, also where its look is transparent (skins draw menus that way).
 class LMenuListBoxItem : public LCheckedListBoxItem {
 public:
     LMenuListBoxItem(const ControlRCPtr& parent, const WString& name);
     ~LMenuListBoxItem() override;
+
+    bool IsTransparentAtPoint(const PointL& point) override;
 };
 
 }  // namespace ZQ

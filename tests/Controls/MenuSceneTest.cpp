@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
+#include "ZQFramework/ControlBase/Skin/ApplicationDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/SkinDescriptor.h"
+#include "ZQFramework/ControlBase/Storage/JsonSkinStorageBackend.h"
 #include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
 #include "ZQFramework/ControlBase/Window/KeyCode.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
@@ -56,4 +59,62 @@ TEST_F(MenuSceneTest, ABarWithItsDropDownAndASubmenuOpen)
     const PixelImage image = Render();
     WriteScene(image, "MenuScene.png");
     EXPECT_TRUE(MatchesSceneGolden(image, "MenuScene.png"));
+}
+
+namespace {
+
+// The descriptor of that name among the sub-controls of a descriptor, searched depth first.
+RCPtr<LControlDescriptor> FindSubDescriptor(const RCPtr<LControlDescriptor>& parent, const WString& name)
+{
+    const RCPtr<LSkinDescriptor>& skin = parent ? parent->GetSkinDescriptor() : RCPtr<LSkinDescriptor>();
+    const RCPtr<LSkinDescriptor::SubControlList>& list = skin ? skin->GetSubControlList() : nullptr;
+    for (uint32_t i = 0; list && i < list->GetCount(); ++i) {
+        const RCPtr<LControlDescriptor> sub = list->GetAt(i);
+        if (DescriptorControlName(sub) == name)
+            return sub;
+        if (const RCPtr<LControlDescriptor> found = FindSubDescriptor(sub, name))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The updater's own menu bar ("mainMenu" of the project's descriptor) with its "File" menu open.
+TEST_F(MenuSceneTest, TheUpdatersOwnMenuBarWithItsFileMenuOpen)
+{
+    JsonSkinStorageBackend backend;
+    backend.SetBasePath(WString(ZQ_PANEL_RESOURCES_DIR));
+    ConstRCPtr<LApplicationDescriptor> application;
+    ASSERT_EQ(S_OK, backend.LoadApplicationDescriptor(application, WString(u"Application.dsc")));
+    ASSERT_EQ(S_OK, mApp.mFactory->SetApplicationDescriptor(application));
+    ASSERT_EQ(S_OK, mApp.mFactory->SetCurrentSkinIndex(0));
+    const RCPtr<LControlDescriptor> barDescriptor = FindSubDescriptor(
+        mApp.mFactory->FindControlDescriptor(WString(u"mainControl")), WString(u"mainMenu"));
+    ASSERT_TRUE(barDescriptor);
+    mStandIn->TakeCommand(u"NID_MENU_FILE_SELECT");
+    ControlRCPtr created;
+    mApp.mFactory->CreateControl(created, DeriveFrom(barDescriptor, u"mainMenu"),
+                                 ConstRCPtr<LControl>(Root().Get()));
+    const RCPtr<LMainMenu> bar(dynamic_cast<LMainMenu*>(created.Get()));
+    ASSERT_TRUE(bar);
+    (void)Root()->UpdateLayout();
+    ASSERT_EQ(1, bar->GetBarItemCount());
+    const RCPtr<LComboMenu> file = bar->GetBarItem(0);
+    EXPECT_EQ("File", Narrow(file->GetText()));
+    Click(ControlRCPtr(file.Get()));
+    const RCPtr<LPopupMenu> popup = file->GetPopupMenu();
+    ASSERT_TRUE(file->IsDroppedDown());
+    const PointL item = RowCentre(popup, 0);
+    (void)MoveTo(item.x, item.y);
+    Idle(2);
+    (void)Root()->UpdateLayout();
+    EXPECT_NEAR(file->GetRootPosition().y + file->GetRect().height, popup->GetRootPosition().y, 1.0);
+    EXPECT_GT(popup->GetRect().width, 100.0);
+    const PixelImage image = Render();
+    WriteScene(image, "UpdaterMenuScene.png");
+    EXPECT_TRUE(MatchesSceneGolden(image, "UpdaterMenuScene.png"));
+    (void)PressAt(item.x, item.y);
+    (void)ReleaseAt(item.x, item.y);
+    EXPECT_EQ((std::vector<std::string>{"NID_MENU_FILE_SELECT(0)"}), mStandIn->commands);
 }
