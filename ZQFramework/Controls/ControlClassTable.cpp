@@ -6,6 +6,7 @@
 #include "ZQFramework/Controls/CenteredSlider.h"
 #include "ZQFramework/Controls/CheckedListBox.h"
 #include "ZQFramework/Controls/CheckedListBoxItem.h"
+#include "ZQFramework/Controls/ComboMenu.h"
 #include "ZQFramework/Controls/Dialog.h"
 #include "ZQFramework/Controls/Dropper.h"
 #include "ZQFramework/Controls/FileDropper.h"
@@ -15,8 +16,11 @@
 #include "ZQFramework/Controls/LevelMeter.h"
 #include "ZQFramework/Controls/ListBox.h"
 #include "ZQFramework/Controls/ListBoxItem.h"
+#include "ZQFramework/Controls/MainMenu.h"
+#include "ZQFramework/Controls/MenuListBoxItem.h"
 #include "ZQFramework/Controls/MultiStateButton.h"
 #include "ZQFramework/Controls/Panel.h"
+#include "ZQFramework/Controls/PopupMenu.h"
 #include "ZQFramework/Controls/ProgressBar.h"
 #include "ZQFramework/Controls/RadioButtonPanel.h"
 #include "ZQFramework/Controls/ScrollView.h"
@@ -61,10 +65,10 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.TextBox": ZQ::LTextBox
         // "Framework.NumericUpDown": ZQ::LNumericUpDown
         {u"Framework.ToolTip", &LControl::Create<LToolTip>, "ZQ::LToolTip"},
-        // "Framework.PopupMenu": ZQ::LPopupMenu
-        // "Framework.MenuItem": ZQ::LMenuListBoxItem
-        // "Framework.ComboMenu": ZQ::LComboMenu
-        // "Framework.MainMenu": ZQ::LMainMenu
+        {u"Framework.PopupMenu", &LControl::Create<LPopupMenu>, "ZQ::LPopupMenu"},
+        {u"Framework.MenuItem", &LControl::Create<LMenuListBoxItem>, "ZQ::LMenuListBoxItem"},
+        {u"Framework.ComboMenu", &LControl::Create<LComboMenu>, "ZQ::LComboMenu"},
+        {u"Framework.MainMenu", &LControl::Create<LMainMenu>, "ZQ::LMainMenu"},
         {u"Framework.FileDropper", &LControl::Create<LFileDropper>, "ZQ::LFileDropper"},
         {u"Framework.StatusBar", &LControl::Create<LStatusBar>, "ZQ::LStatusBar"},
         // "Framework.SplitterH": ZQ::LSplitterH

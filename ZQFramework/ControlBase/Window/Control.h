@@ -379,8 +379,12 @@ public:
     bool HasShortcut(const WString& command) const;
     ZQRESULT SetNotificationReceiver(const NotificationReceiverRCPtr& receiver);
     const NotificationReceiverRCPtr& GetNotificationReceiver() const { return mNotificationReceiver; }
+    // How the "CONTEXT_MENU<n>" groups are ordered: by their text (CONTEXT_MENU10 before CONTEXT_MENU2)
+    // or by the number n (a menu bar pairs menu i with label i).
+    enum class ContextMenuOrder : int32_t { kText = 0, kNumeric = 1 };
     // Appends the menus of the "CONTEXT_MENU" strings; 1.
-    ZQRESULT LoadContextMenuStrings(std::vector<RCPtr<LMenuDescriptor>>& out);
+    ZQRESULT LoadContextMenuStrings(std::vector<RCPtr<LMenuDescriptor>>& out,
+                                    ContextMenuOrder order = ContextMenuOrder::kText);
     // Opens the menu in a popup made from the current skin's "contextMenu" descriptor, as a child of
     // this control; 0, or 1 when the skin has no such descriptor or it makes no popup menu.
     ZQRESULT ShowContextMenu(const ConstRCPtr<LMenuDescriptor>& menu);

@@ -14,6 +14,7 @@
 #include "ZQFramework/ControlBase/Window/IToolTip.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/System/DebugLog.h"
+#include "ZQFramework/Utilities/Storage/WideChar.h"
 
 namespace ZQ {
 
@@ -203,7 +204,7 @@ ZQRESULT LControl::ShowToolTip(bool show)
     return S_OK;
 }
 
-ZQRESULT LControl::LoadContextMenuStrings(std::vector<RCPtr<LMenuDescriptor>>& out)
+ZQRESULT LControl::LoadContextMenuStrings(std::vector<RCPtr<LMenuDescriptor>>& out, ContextMenuOrder order)
 {
     const ConstRCPtr<LStringTable>& table = GetStringTable();
     if (!table)
@@ -226,6 +227,15 @@ ZQRESULT LControl::LoadContextMenuStrings(std::vector<RCPtr<LMenuDescriptor>>& o
     }
     std::sort(groups.begin(), groups.end());
     groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+    if (order == ContextMenuOrder::kNumeric) {
+        // By the group number; equal numbers ("CONTEXT_MENU2", "CONTEXT_MENU02") keep their text order.
+        const auto number = [&prefix](const std::u16string& group) {
+            return WToI(group.c_str() + prefix.GetLength());
+        };
+        std::stable_sort(
+            groups.begin(), groups.end(),
+            [&number](const std::u16string& a, const std::u16string& b) { return number(a) < number(b); });
+    }
     for (const std::u16string& group : groups) {
         const WString groupPrefix = WString(group.c_str()) + WString(u".");
         LStringTable::StringPairArray groupPairs;
