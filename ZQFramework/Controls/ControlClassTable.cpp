@@ -16,6 +16,7 @@
 #include "ZQFramework/Controls/ScrollView.h"
 #include "ZQFramework/Controls/Scrollbar.h"
 #include "ZQFramework/Controls/StatusBar.h"
+#include "ZQFramework/Controls/TextBox.h"
 #include "ZQFramework/Controls/ToolTip.h"
 
 namespace ZQ {
@@ -46,7 +47,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.Knob": ZQ::LKnob
         // "Framework.TabControl": ZQ::LTabControl
         {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
-        // "Framework.TextBox": ZQ::LTextBox
+        {u"Framework.TextBox", &LControl::Create<LTextBox>, "ZQ::LTextBox"},
         // "Framework.NumericUpDown": ZQ::LNumericUpDown
         {u"Framework.ToolTip", &LControl::Create<LToolTip>, "ZQ::LToolTip"},
         // "Framework.PopupMenu": ZQ::LPopupMenu
