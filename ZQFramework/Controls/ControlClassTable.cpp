@@ -10,6 +10,7 @@
 #include "ZQFramework/Controls/ListBox.h"
 #include "ZQFramework/Controls/ListBoxItem.h"
 #include "ZQFramework/Controls/MultiStateButton.h"
+#include "ZQFramework/Controls/NumericUpDown.h"
 #include "ZQFramework/Controls/Panel.h"
 #include "ZQFramework/Controls/ProgressBar.h"
 #include "ZQFramework/Controls/RadioButtonPanel.h"
@@ -48,7 +49,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.TabControl": ZQ::LTabControl
         {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
         {u"Framework.TextBox", &LControl::Create<LTextBox>, "ZQ::LTextBox"},
-        // "Framework.NumericUpDown": ZQ::LNumericUpDown
+        {u"Framework.NumericUpDown", &LControl::Create<LNumericUpDown>, "ZQ::LNumericUpDown"},
         {u"Framework.ToolTip", &LControl::Create<LToolTip>, "ZQ::LToolTip"},
         // "Framework.PopupMenu": ZQ::LPopupMenu
         // "Framework.MenuItem": ZQ::LMenuListBoxItem
