@@ -19,6 +19,7 @@
 #include "ZQFramework/Controls/MainMenu.h"
 #include "ZQFramework/Controls/MenuListBoxItem.h"
 #include "ZQFramework/Controls/MultiStateButton.h"
+#include "ZQFramework/Controls/NumericUpDown.h"
 #include "ZQFramework/Controls/Panel.h"
 #include "ZQFramework/Controls/PopupMenu.h"
 #include "ZQFramework/Controls/ProgressBar.h"
@@ -27,6 +28,7 @@
 #include "ZQFramework/Controls/Scrollbar.h"
 #include "ZQFramework/Controls/Slider.h"
 #include "ZQFramework/Controls/StatusBar.h"
+#include "ZQFramework/Controls/TextBox.h"
 #include "ZQFramework/Controls/ToolTip.h"
 #include "ZQFramework/Controls/TreeView.h"
 #include "ZQFramework/Controls/TreeViewItem.h"
@@ -62,8 +64,8 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.Knob", &LControl::Create<LKnob>, "ZQ::LKnob"},
         // "Framework.TabControl": ZQ::LTabControl
         {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
-        // "Framework.TextBox": ZQ::LTextBox
-        // "Framework.NumericUpDown": ZQ::LNumericUpDown
+        {u"Framework.TextBox", &LControl::Create<LTextBox>, "ZQ::LTextBox"},
+        {u"Framework.NumericUpDown", &LControl::Create<LNumericUpDown>, "ZQ::LNumericUpDown"},
         {u"Framework.ToolTip", &LControl::Create<LToolTip>, "ZQ::LToolTip"},
         {u"Framework.PopupMenu", &LControl::Create<LPopupMenu>, "ZQ::LPopupMenu"},
         {u"Framework.MenuItem", &LControl::Create<LMenuListBoxItem>, "ZQ::LMenuListBoxItem"},

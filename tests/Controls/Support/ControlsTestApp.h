@@ -44,6 +44,13 @@ public:
     std::vector<std::string> modalRuns;
     int32_t modalResult = 1;
 
+    // "UI_CURSOR_IBEAM" (the text box's hover cursor) answers its own handle; other keys as the base.
+    ZQ::CursorHandle ibeamCursor = 0xA1;
+    ZQ::CursorHandle GetCursor(const ZQ::WString& key) override
+    {
+        return key == ZQ::WString(u"UI_CURSOR_IBEAM") ? ibeamCursor : TestFrameworkApp::GetCursor(key);
+    }
+
     ZQRESULT SetCursorPos(const ZQ::PointL& screenPoint) override;
     ZQRESULT SetStatusText(const ZQ::WString& text, bool immediate) override;
     ZQRESULT ResetStatusText(bool immediate) override;
