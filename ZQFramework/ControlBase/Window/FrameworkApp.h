@@ -136,7 +136,6 @@ public:
     const NString& GetCommandLine() const { return mCommandLine; }
     const ConstRCPtr<LStringTable>& GetFrameworkStringTable() const { return mFrameworkStringTable; }
     const ConstRCPtr<LStringTable>& GetSkinStringTable() const { return mSkinStringTable; }
-    const RCPtr<LClipboard>& GetClipboard() const { return mClipboard; }
     // The framework's own control classes ("LButton" ...), filled by RunApplicationStartup.
     const WStringArray& GetControlClassNames() const { return mControlClassNames; }
     // The C++ class registered for a class name by RunApplicationStartup; empty when not registered.
@@ -233,7 +232,6 @@ private:
     std::vector<RCPtr<LRootWindow>> mRootWindows;
     RCPtr<LFont> mDefaultFont;
     RCPtr<LGlobalHotKeyManager> mHotKeyManager;
-    RCPtr<LClipboard> mClipboard;
     LControlFactory* mControlFactory = nullptr;
     LFrameworkApp* mPreviousInstance = nullptr;
 };
