@@ -16,6 +16,7 @@
 #include "ZQFramework/Controls/ScrollView.h"
 #include "ZQFramework/Controls/Scrollbar.h"
 #include "ZQFramework/Controls/StatusBar.h"
+#include "ZQFramework/Controls/TabControl.h"
 #include "ZQFramework/Controls/ToolTip.h"
 
 namespace ZQ {
@@ -44,7 +45,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.Slider": ZQ::LSlider
         // "Framework.CenteredSlider": ZQ::LCenteredSlider
         // "Framework.Knob": ZQ::LKnob
-        // "Framework.TabControl": ZQ::LTabControl
+        {u"Framework.TabControl", &LControl::Create<LTabControl>, "ZQ::LTabControl"},
         {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
         // "Framework.TextBox": ZQ::LTextBox
         // "Framework.NumericUpDown": ZQ::LNumericUpDown
