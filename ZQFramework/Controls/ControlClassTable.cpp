@@ -15,6 +15,8 @@
 #include "ZQFramework/Controls/RadioButtonPanel.h"
 #include "ZQFramework/Controls/ScrollView.h"
 #include "ZQFramework/Controls/Scrollbar.h"
+#include "ZQFramework/Controls/SplitterH.h"
+#include "ZQFramework/Controls/SplitterV.h"
 #include "ZQFramework/Controls/StatusBar.h"
 #include "ZQFramework/Controls/TabControl.h"
 #include "ZQFramework/Controls/ToolTip.h"
@@ -56,8 +58,8 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         // "Framework.MainMenu": ZQ::LMainMenu
         {u"Framework.FileDropper", &LControl::Create<LFileDropper>, "ZQ::LFileDropper"},
         {u"Framework.StatusBar", &LControl::Create<LStatusBar>, "ZQ::LStatusBar"},
-        // "Framework.SplitterH": ZQ::LSplitterH
-        // "Framework.SplitterV": ZQ::LSplitterV
+        {u"Framework.SplitterH", &LControl::Create<LSplitterH>, "ZQ::LSplitterH"},
+        {u"Framework.SplitterV", &LControl::Create<LSplitterV>, "ZQ::LSplitterV"},
         // "Framework.LevelMeter": ZQ::LLevelMeter
         {u"Framework.ProgressBar", &LControl::Create<LProgressBar>, "ZQ::LProgressBar"},
         // "Framework.TreeView": ZQ::LTreeView
