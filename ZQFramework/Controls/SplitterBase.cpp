@@ -53,7 +53,7 @@ void LSplitterBase::GetDragLimits(RectD& limits)
     }
 }
 
-void LSplitterBase::NarrowForDependents(double c)
+void LSplitterBase::NarrowForDependents(double c, bool layOut)
 {
     const ControlRCPtr parent = GetParentPtr();
     if (!parent || !GetLayout())
@@ -77,6 +77,8 @@ void LSplitterBase::NarrowForDependents(double c)
             relative = position.relative;
         else
             continue;
+        if (layOut)
+            (void)child->UpdateLayout();
         const double n = child->GetNaturalExtent(axis);
         const double m = child->GetMaximumExtent(axis);
         const double z = ExtentAlongAxis(child->GetRect(), axis);
@@ -125,7 +127,7 @@ void LSplitterBase::BeginDrag()
                 mMaximum = std::min(mMaximum, c + (m - mPaneStartSize));
         }
     }
-    NarrowForDependents(c);
+    NarrowForDependents(c, false);
     // A pane and its dependents may disagree: the interval is never negative.
     if (mMaximum < mMinimum)
         std::swap(mMinimum, mMaximum);
@@ -133,6 +135,43 @@ void LSplitterBase::BeginDrag()
     mMinimum += shift;
     mMaximum += shift;
     LControl::BeginDrag();
+}
+
+ZQRESULT LSplitterBase::WindowResized(const SizeL& size)
+{
+    const ZQRESULT result = LControl::WindowResized(size);
+    const int32_t axis = GetAxis();
+    mMinimum = 0.0;
+    mMaximum = kNoUpperLimit;
+    const double c = AlongAxis(GetRect(), axis);
+    LayoutPositionSpec position;
+    LayoutSizeSpec ownSize;
+    const ControlRCPtr parent = GetParentPtr();
+    ControlRCPtr pane;
+    if (parent && GetLayout(axis, position, ownSize) == S_OK &&
+        position.reference == LLayoutDescriptor::kPositionControl)
+        pane = parent->GetChild(position.controlName);
+    LayoutPositionSpec panePosition;
+    LayoutSizeSpec paneSize;
+    if (pane && pane->GetLayout(axis, panePosition, paneSize) == S_OK) {
+        const double s = paneSize.absolute;
+        const double n = pane->GetNaturalExtent(axis);
+        const double m = pane->GetMaximumExtent(axis);
+        mMinimum = std::max(0.0, c - (s - n));
+        if (m > 0.0)
+            mMaximum = std::min(kNoUpperLimit, c + (m - s));
+    } else {
+        pane = nullptr;
+    }
+    NarrowForDependents(c, true);
+    if (mMaximum < mMinimum)
+        std::swap(mMinimum, mMaximum);
+    const double delta = c < mMinimum ? mMinimum - c : (c > mMaximum ? mMaximum - c : 0.0);
+    if (delta != 0.0 && pane) {
+        paneSize.absolute += delta;
+        (void)pane->SetLayout(axis, panePosition, paneSize);
+    }
+    return result;
 }
 
 void LSplitterBase::AdjustChildLayout()

@@ -44,12 +44,16 @@ public:
     // The interval along the axis; the other two fields stay as passed.
     void GetDragLimits(RectD& limits) override;
     void ProcessConditionsChange(const RCPtr<LConditionsParam>& param) override;
+    // After the base's: brings the splitter back within the limits of its pane and dependents by
+    // resizing the pane (each dependent is laid out for the new size before it is measured).
+    ZQRESULT WindowResized(const SizeL& size) override;
     // The base's, then the size cursor of the orientation.
     ZQRESULT Initialize() override;
 
 private:
-    // Narrows the limits for every later sibling laid out against the splitter (c: its position).
-    void NarrowForDependents(double c);
+    // Narrows the limits for every later sibling laid out against the splitter (c: its position);
+    // with layOut, each is laid out first (after a resize it may not have been yet).
+    void NarrowForDependents(double c, bool layOut);
 
     int32_t mOrientation;
     double mMinimum = 0.0;

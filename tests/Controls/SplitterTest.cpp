@@ -17,6 +17,7 @@ namespace {
 double gNaturalWidth = 0.0;
 double gMaximumWidth = 0.0;
 double gRestNaturalWidth = 0.0;
+double gRestMaximumWidth = 0.0;
 
 class LMeasuredPane : public LPanel {
 public:
@@ -28,7 +29,7 @@ public:
     }
     double GetMaximumExtent(int32_t axis) override
     {
-        const double maximum = GetName() == WString(u"rest") ? 0.0 : gMaximumWidth;
+        const double maximum = GetName() == WString(u"rest") ? gRestMaximumWidth : gMaximumWidth;
         return axis == 0 && maximum > 0.0 ? maximum : LPanel::GetMaximumExtent(axis);
     }
 };
@@ -49,6 +50,7 @@ protected:
         gNaturalWidth = 0.0;
         gMaximumWidth = 0.0;
         gRestNaturalWidth = 0.0;
+        gRestMaximumWidth = 0.0;
         (void)mApp.mFactory->RegisterControlClass(WString(u"Tests.MeasuredPane"),
                                                   &LControl::Create<LMeasuredPane>);
     }
@@ -196,6 +198,28 @@ TEST_F(SplitterTest, ConflictingLimitsAreOrderedBeforeTheDragUsesThem)
     EXPECT_EQ(152.0 + 4.0, bar->GetMinimum());
     EXPECT_EQ(190.0 + 4.0, bar->GetMaximum());
     (void)ReleaseAt(centre.x + 3, centre.y);
+}
+
+TEST_F(SplitterTest, ShrinkingTheContainerBelowADependentsNaturalWidthResizesThePane)
+{
+    gNaturalWidth = 50;
+    gRestNaturalWidth = 150;
+    gRestMaximumWidth = 1000;
+    SplitLayout layout;
+    layout.dependent = true;
+    const RCPtr<LSplitterBase> bar = Make(layout);
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(212.0, mSplit->FindChild(WString(u"rest"))->GetRect().width);
+    // 300 wide: "rest" would get 92 of its natural 150, so the pane gives up 58.
+    LayoutPositionSpec position;
+    LayoutSizeSpec size;
+    ASSERT_EQ(S_OK, mSplit->GetLayout(0, position, size));
+    size.absolute = 300;
+    ASSERT_EQ(S_OK, mSplit->SetLayout(0, position, size));
+    (void)mSplit->UpdateLayout();
+    EXPECT_EQ(142.0, PaneWidth());
+    EXPECT_EQ(142.0, bar->GetRect().x);
+    EXPECT_EQ(150.0, mSplit->FindChild(WString(u"rest"))->GetRect().width);
 }
 
 TEST_F(SplitterTest, LooksFollowHoverDragFocusAndEnabling)
