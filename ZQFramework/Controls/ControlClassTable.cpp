@@ -27,7 +27,10 @@
 #include "ZQFramework/Controls/ScrollView.h"
 #include "ZQFramework/Controls/Scrollbar.h"
 #include "ZQFramework/Controls/Slider.h"
+#include "ZQFramework/Controls/SplitterH.h"
+#include "ZQFramework/Controls/SplitterV.h"
 #include "ZQFramework/Controls/StatusBar.h"
+#include "ZQFramework/Controls/TabControl.h"
 #include "ZQFramework/Controls/TextBox.h"
 #include "ZQFramework/Controls/ToolTip.h"
 #include "ZQFramework/Controls/TreeView.h"
@@ -62,7 +65,7 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.Slider", &LControl::Create<LSlider>, "ZQ::LSlider"},
         {u"Framework.CenteredSlider", &LControl::Create<LCenteredSlider>, "ZQ::LCenteredSlider"},
         {u"Framework.Knob", &LControl::Create<LKnob>, "ZQ::LKnob"},
-        // "Framework.TabControl": ZQ::LTabControl
+        {u"Framework.TabControl", &LControl::Create<LTabControl>, "ZQ::LTabControl"},
         {u"Framework.Label", &LControl::Create<LLabel>, "ZQ::LLabel"},
         {u"Framework.TextBox", &LControl::Create<LTextBox>, "ZQ::LTextBox"},
         {u"Framework.NumericUpDown", &LControl::Create<LNumericUpDown>, "ZQ::LNumericUpDown"},
@@ -73,8 +76,8 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.MainMenu", &LControl::Create<LMainMenu>, "ZQ::LMainMenu"},
         {u"Framework.FileDropper", &LControl::Create<LFileDropper>, "ZQ::LFileDropper"},
         {u"Framework.StatusBar", &LControl::Create<LStatusBar>, "ZQ::LStatusBar"},
-        // "Framework.SplitterH": ZQ::LSplitterH
-        // "Framework.SplitterV": ZQ::LSplitterV
+        {u"Framework.SplitterH", &LControl::Create<LSplitterH>, "ZQ::LSplitterH"},
+        {u"Framework.SplitterV", &LControl::Create<LSplitterV>, "ZQ::LSplitterV"},
         {u"Framework.LevelMeter", &LControl::Create<LLevelMeter>, "ZQ::LLevelMeter"},
         {u"Framework.ProgressBar", &LControl::Create<LProgressBar>, "ZQ::LProgressBar"},
         {u"Framework.TreeView", &LControl::Create<LTreeView>, "ZQ::LTreeView"},
