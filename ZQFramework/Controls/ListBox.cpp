@@ -391,14 +391,7 @@ ZQRESULT LListBox::SetItemRecord(int32_t index, const RCPtr<LTaggableObject>& da
     record->value = value;
     record->alternate = alternate;
     record->disabled = disabled;
-    int32_t position = -1;
-    if (GetItemPosition(index) >= 0)
-        (void)UpdateItemControl(index, position);
-    if (mDropDownMode) {
-        (void)UpdateClientExtent();
-        (void)FitHeightToItems(GetItemsHeight());
-    }
-    return S_OK;
+    return RefreshItem(index);
 }
 
 bool LListBox::SetItemAlternate(int32_t index, bool alternate)

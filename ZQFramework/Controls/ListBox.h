@@ -133,7 +133,8 @@ public:
                                            const ConstNotificationRCPtr& notification);
     NHRESULT OnItemEdited(const NotificationDistributorRCPtr& distributor,
                           const ConstNotificationRCPtr& notification);
-    ZQRESULT RefreshEditedItem(int32_t index);
+    // Refills the item's row when it is shown and, in drop-down mode, the list's extent and height.
+    ZQRESULT RefreshItem(int32_t index);
 
     // --- Rows, scrolling and sizing ---------------------------------------------------------------------------
     // As FindItemControl, but -1 also when the first shown item is not below the count.

@@ -200,13 +200,13 @@ NHRESULT LListBox::OnItemEdited(const NotificationDistributorRCPtr& distributor,
         (void)row->SetItem(&record, true);
         if (ItemRecord* stored = GetItemRecord(item))
             stored->data = record.data;
-        (void)RefreshEditedItem(item);
+        (void)RefreshItem(item);
     }
     (void)PostNotification(u"NID_ITEM_EDITED", ConstRCPtr<LRefCountedObject>(LHolder<int32_t>::Create(item)));
     return 1;
 }
 
-ZQRESULT LListBox::RefreshEditedItem(int32_t index)
+ZQRESULT LListBox::RefreshItem(int32_t index)
 {
     int32_t position = -1;
     if (GetItemPosition(index) >= 0)
