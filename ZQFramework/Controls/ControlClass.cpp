@@ -1,21 +1,13 @@
 // Create-parameter readers of the control library: Booleans, integers and reals from a descriptor's table.
 #include "ZQFramework/Controls/ControlClass.h"
 
-#include "ZQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "ZQFramework/Utilities/Storage/WideChar.h"
 
 namespace ZQ {
 
 bool ReadCreateParam(const RCPtr<LControlDescriptor>& descriptor, const char16_t* id, WString& text)
 {
-    if (!descriptor || !descriptor->GetCreateParams())
-        return false;
-    const LCreateParamTable::ParamMap& params = descriptor->GetCreateParams()->GetParams();
-    const auto found = params.find(WString(id));
-    if (found == params.end())
-        return false;
-    text = found->second.first;
-    return true;
+    return descriptor && descriptor->FindCreateParam(id, text);
 }
 
 bool IsTrueParamText(const WString& text)

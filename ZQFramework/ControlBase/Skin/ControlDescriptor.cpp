@@ -484,4 +484,16 @@ int32_t LControlDescriptor::GetAllClassNames(WStringArray& names)
     return static_cast<int32_t>(names.GetCount());
 }
 
+bool LControlDescriptor::FindCreateParam(const char16_t* id, WString& value) const
+{
+    if (!mCreateParams)
+        return false;
+    const LCreateParamTable::ParamMap& params = mCreateParams->GetParams();
+    const auto found = params.find(WString(id));
+    if (found == params.end())
+        return false;
+    value = found->second.first;
+    return true;
+}
+
 }  // namespace ZQ

@@ -84,6 +84,8 @@ public:
     ZQRESULT SetLayoutDescriptor(const RCPtr<LLayoutDescriptor>& layout);
     const RCPtr<LCreateParamTable>& GetCreateParams() const { return mCreateParams; }
     void SetCreateParams(const RCPtr<LCreateParamTable>& params) { mCreateParams = params; }
+    // The text of one create parameter; false when there is no table or no such parameter.
+    bool FindCreateParam(const char16_t* id, WString& value) const;
     const RCPtr<LStringTable>& GetStringTable() const { return mStringTable; }
     void SetStringTable(const RCPtr<LStringTable>& table) { mStringTable = table; }
     ControlCreateFunction GetCreateFunction() const { return mCreateFunction; }

@@ -4,7 +4,6 @@
 
 #include "ZQFramework/ControlBase/Skin/ControlDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/ControlIdentifier.h"
-#include "ZQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "ZQFramework/ControlBase/Skin/FontDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/Look.h"
@@ -45,14 +44,7 @@ const RCPtr<LControlDescriptor::SubControlList>& SubControlsOf(const RCPtr<LCont
 
 bool GetParam(const RCPtr<LControlDescriptor>& descriptor, const char16_t* id, WString& value)
 {
-    if (!descriptor || !descriptor->GetCreateParams())
-        return false;
-    const LCreateParamTable::ParamMap& params = descriptor->GetCreateParams()->GetParams();
-    const auto found = params.find(WString(id));
-    if (found == params.end())
-        return false;
-    value = found->second.first;
-    return true;
+    return descriptor && descriptor->FindCreateParam(id, value);
 }
 
 bool HasReference(const LLayoutDescriptor& layout, bool positionsAndSizes)

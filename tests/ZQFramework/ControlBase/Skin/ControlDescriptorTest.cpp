@@ -390,4 +390,22 @@ TEST_F(ControlDescriptorTest, TheListEmptiesWhenTheLastHolderGoes)
     EXPECT_EQ(LControlDescriptor::Registry::GetCount(), mBefore.controlDescriptors);
 }
 
+TEST_F(ControlDescriptorTest, FindCreateParamGivesTheTextOfAKnownParameterOnly)
+{
+    const RCPtr<LControlDescriptor> descriptor(
+        new LControlDescriptor(WString(u"Framework.Label"), WString(u"label"), WString(u"Owner"), WString()));
+    WString value(u"unchanged");
+    EXPECT_FALSE(descriptor->FindCreateParam(u"WANTS_TAB", value));  // no table at all
+    EXPECT_EQ(value, WString(u"unchanged"));
+
+    RCPtr<ZQ::LCreateParamTable> params;
+    ZQ::LCreateParamTable::Create(params, {});
+    ASSERT_EQ(S_OK, params->SetParam(u"WANTS_TAB", WString(u" True "), ZQ::LCreateParamTable::kBoolean));
+    descriptor->SetCreateParams(params);
+    EXPECT_FALSE(descriptor->FindCreateParam(u"NOT_FOCUSABLE", value));
+    EXPECT_EQ(value, WString(u"unchanged"));
+    ASSERT_TRUE(descriptor->FindCreateParam(u"WANTS_TAB", value));
+    EXPECT_EQ(value, WString(u" True "));  // the stored text, untrimmed: readers decide
+}
+
 }  // namespace
