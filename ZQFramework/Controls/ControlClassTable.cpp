@@ -4,8 +4,10 @@
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/Controls/Button.h"
 #include "ZQFramework/Controls/CenteredSlider.h"
+#include "ZQFramework/Controls/CheckedComboBox.h"
 #include "ZQFramework/Controls/CheckedListBox.h"
 #include "ZQFramework/Controls/CheckedListBoxItem.h"
+#include "ZQFramework/Controls/ComboBox.h"
 #include "ZQFramework/Controls/ComboMenu.h"
 #include "ZQFramework/Controls/Dialog.h"
 #include "ZQFramework/Controls/Dropper.h"
@@ -58,9 +60,11 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.Panel", &LControl::Create<LPanel>, "ZQ::LPanel"},
         {u"Framework.ComboSlider.DropDownPanel", &LControl::Create<LPanel>, "ZQ::LPanel"},
         {u"Framework.CenteredSliderBounds", &LControl::Create<LPanel>, "ZQ::LPanel"},
-        // "Framework.ComboBox", "Framework.ComboTextBox": ZQ::LComboBox
+        {u"Framework.ComboBox", &LControl::Create<LComboBox>, "ZQ::LComboBox"},
+        {u"Framework.ComboTextBox", &LControl::Create<LComboBox>, "ZQ::LComboBox"},
         // "Framework.ComboView": ZQ::LComboView
-        // "Framework.CheckedComboBox", "Framework.ComboBoxWithIcons": ZQ::LCheckedComboBox
+        {u"Framework.CheckedComboBox", &LControl::Create<LCheckedComboBox>, "ZQ::LCheckedComboBox"},
+        {u"Framework.ComboBoxWithIcons", &LControl::Create<LCheckedComboBox>, "ZQ::LCheckedComboBox"},
         // "Framework.ComboSlider": ZQ::LComboSlider
         {u"Framework.Slider", &LControl::Create<LSlider>, "ZQ::LSlider"},
         {u"Framework.CenteredSlider", &LControl::Create<LCenteredSlider>, "ZQ::LCenteredSlider"},
