@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "ZQFramework/ControlBase/Skin/Look.h"
+#include "ZQFramework/ControlBase/Skin/MenuDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/StringTable.h"
 #include "ZQFramework/ControlBase/Window/Clipboard.h"
 #include "ZQFramework/ControlBase/Window/FrameworkApp.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
+#include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "ZQFramework/Utilities/Storage/Wrapper.h"
 
 namespace ZQ {
@@ -46,6 +49,20 @@ WString Inserted(const WString& text, int32_t at, const WString& what)
     at = std::clamp(at, 0, length);
     return text.Mid(0, at) + what + text.Mid(at, length - at);
 }
+
+struct EditMenuItem {
+    const char16_t* stringId;
+    const char16_t* command;
+    int32_t edit;
+};
+
+// The context menu's items in order, with the edit command each stands for.
+constexpr EditMenuItem kEditMenuItems[] = {
+    {u"EDIT_CUT", u"NID_EDIT_CUT_REQ", kEditCut},
+    {u"EDIT_COPY", u"NID_EDIT_COPY_REQ", kEditCopy},
+    {u"EDIT_PASTE", u"NID_EDIT_PASTE_REQ", kEditPaste},
+    {u"EDIT_DELETE", u"NID_EDIT_DELETE_REQ", kEditDelete},
+};
 
 }  // namespace
 
@@ -548,6 +565,57 @@ ZQRESULT LTextBox::SetFocus(bool forward)
     if (HasFocus())
         (void)Validate();
     return LScrollView::SetFocus(forward);
+}
+
+// --- Context menu -----------------------------------------------------------------------------------------------
+
+void LTextBox::ProcessRootWindowAquired()
+{
+    LFrameworkApp* app = LFrameworkApp::GetInstance();
+    if (const ConstRCPtr<LStringTable> strings = app ? app->GetFrameworkStringTable() : nullptr) {
+        RCPtr<LMenuDescriptor> menu(new LMenuDescriptor());
+        for (const EditMenuItem& item : kEditMenuItems) {
+            WString text;
+            (void)strings->GetString(item.stringId, text);
+            (void)menu->InsertNewItem(static_cast<int32_t>(menu->GetItemCount()), text, WString(item.command),
+                                      true, false);
+        }
+        (void)SetContextMenu(ConstRCPtr<LMenuDescriptor>(menu.Get()));
+    }
+    // The scroll bars and any other children still learn of their window.
+    LScrollView::ProcessRootWindowAquired();
+}
+
+ZQRESULT LTextBox::UpdateMenuItemState(const ConstRCPtr<LMenuDescriptor>&, int32_t, const WString& command,
+                                       MenuItemInfo& info)
+{
+    for (const EditMenuItem& item : kEditMenuItems) {
+        if (command != WString(item.command))
+            continue;
+        LFrameworkApp* app = LFrameworkApp::GetInstance();
+        info.enabled = app && app->GetClipboard() && app->GetClipboard()->CanPerformEdit(item.edit);
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+void LTextBox::RegisterEditCommandHandlers()
+{
+    MakeHandlerTable();
+    for (const EditMenuItem& item : kEditMenuItems)
+        (void)RegisterClassDirectHandler(&LTextBox::OnEditCommand, item.command);
+}
+
+NHRESULT LTextBox::OnEditCommand(const NotificationDistributorRCPtr&,
+                                 const ConstNotificationRCPtr& notification)
+{
+    // Mended: a command chosen from the menu reached the clipboard service only when a hot key bound it.
+    const NotificationCenterRCPtr center = LNotificationCenterManager::GetDefaultNotificationCenter();
+    if (!center || !notification)
+        return NH_FORWARD_TO_BASE;
+    const ControlRCPtr self(this);
+    (void)center->Distribute(LNotification::Create(notification->GetNotificationName().GetString()));
+    return NH_HANDLED;
 }
 
 // --- Settings --------------------------------------------------------------------------------------------------

@@ -42,6 +42,11 @@ public:
     ZQRESULT SetText(const WString& text) override;
     ZQRESULT SetScrollOffset(const PointD& offset) override;
     bool IsEditTarget() override { return true; }
+    // Builds the Cut, Copy, Paste, Delete context menu from the application's framework strings.
+    void ProcessRootWindowAquired() override;
+    // The four edit commands: enabled as the clipboard service can perform them now; 0. Others: 1.
+    ZQRESULT UpdateMenuItemState(const ConstRCPtr<LMenuDescriptor>& menu, int32_t index,
+                                 const WString& command, MenuItemInfo& info) override;
     bool CanPerformEdit(int32_t command) override;
     ZQRESULT PerformEdit(int32_t command) override;
     // Validates first when the box has the focus already.
@@ -113,7 +118,14 @@ public:
     static bool IsPrintable(char16_t c);
     static bool IsSpace(char16_t c);
 
+protected:
+    // A command of the context menu handed to the box: posted to the application's notification center,
+    // where the clipboard service performs it on the focused edit target.
+    NHRESULT OnEditCommand(const NotificationDistributorRCPtr& distributorRCPtr,
+                           const ConstNotificationRCPtr& notificationRCPtr);
+
 private:
+    void RegisterEditCommandHandlers();
     // Typing one character; the key result.
     ZQRESULT TypeCharacter(char16_t c);
     // The pasted text reduced to what typing would accept (printable, passing the filter).

@@ -228,6 +228,7 @@ ZQRESULT LTextBox::Initialize()
         mDrawFlag = true;
         UpdateCaretRect();
     }
+    RegisterEditCommandHandlers();
     return S_OK;
 }
 

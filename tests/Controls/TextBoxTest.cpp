@@ -7,8 +7,13 @@
 
 #include "ControlsTestKit.h"
 #include "Platform/Window/HeadlessWindowSystem.h"
+#include "ZQFramework/ControlBase/Skin/MenuDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/MenuItemDescriptor.h"
+#include "ZQFramework/ControlBase/Skin/StringTable.h"
 #include "ZQFramework/ControlBase/Window/Clipboard.h"
+#include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
+#include "ZQFramework/Controls/PopupMenu.h"
 #include "ZQFramework/Controls/TextBox.h"
 #include "ZQFramework/Utilities/Storage/Wrapper.h"
 
@@ -437,4 +442,110 @@ TEST_F(TextBoxTest, RefusedTextStaysAndKeepsTheFocus)
     EXPECT_TRUE(other->HasFocus());
     EXPECT_EQ("ok!", Narrow(mBox->GetValidatedText()));
     (void)validator->UnregisterForAllNotifications();
+}
+
+namespace {
+
+// A text box that joined its window after the application got its framework strings, with the
+// clipboard service listening to the edit commands.
+class TextBoxMenuTest : public TextBoxTest {
+protected:
+    void SetUp() override
+    {
+        TextBoxTest::SetUp();
+        ConstRCPtr<LStringTable> strings;
+        LControlFactory::CreateFrameworkStringTable(strings);
+        mApp.SetFrameworkStringTable(strings);
+        if (!mApp.GetClipboard()->IsInitialized())
+            mApp.GetClipboard()->Initialize();
+        // A new tree with the box joins the window, as a dialog's tree does.
+        ControlRCPtr scene;
+        mApp.mFactory->CreateControl(scene, SkinDescriptor(u"scene"), ConstRCPtr<LControl>());
+        ASSERT_TRUE(scene);
+        mMenuControl = Add(u"textBox", 20, 80, 200, 26, u"menuBox", scene);
+        ASSERT_FALSE(mMenuControl->GetContextMenu());
+        ASSERT_EQ(S_OK, mRootWindow->SetRootControl(scene));
+        (void)scene->UpdateLayout();
+        mMenuBox = dynamic_cast<LTextBox*>(mMenuControl.Get());
+        ASSERT_NE(nullptr, mMenuBox);
+        ASSERT_EQ(S_OK, mMenuBox->SetText(u"hello world"));
+        ASSERT_EQ(S_OK, mMenuBox->SetFocus(true));
+    }
+    // The enabled flag each command's item gets now.
+    std::string EnabledStates()
+    {
+        std::string states;
+        for (const char16_t* command :
+             {u"NID_EDIT_CUT_REQ", u"NID_EDIT_COPY_REQ", u"NID_EDIT_PASTE_REQ", u"NID_EDIT_DELETE_REQ"}) {
+            MenuItemInfo info;
+            info.enabled = true;
+            EXPECT_EQ(S_OK,
+                      mMenuBox->UpdateMenuItemState(mMenuBox->GetContextMenu(), 0, WString(command), info));
+            states += info.enabled ? '1' : '0';
+        }
+        return states;
+    }
+    ControlRCPtr mMenuControl;
+    LTextBox* mMenuBox = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TextBoxMenuTest, TheContextMenuHoldsTheFourEditCommandsInTheFrameworksWords)
+{
+    const ConstRCPtr<LMenuDescriptor>& menu = mMenuBox->GetContextMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(4u, menu->GetItemCount());
+    const char16_t* ids[] = {u"EDIT_CUT", u"EDIT_COPY", u"EDIT_PASTE", u"EDIT_DELETE"};
+    const char* commands[] = {"NID_EDIT_CUT_REQ", "NID_EDIT_COPY_REQ", "NID_EDIT_PASTE_REQ",
+                              "NID_EDIT_DELETE_REQ"};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const RCPtr<LMenuItemDescriptor>& item = menu->GetItem(i);
+        EXPECT_EQ(Narrow(ControlsTestApp::FrameworkString(ids[i])), Narrow(item->GetText()));
+        EXPECT_EQ(commands[i], Narrow(item->GetId()));
+        EXPECT_TRUE(item->IsEnabled());
+    }
+    EXPECT_EQ("Cut", Narrow(menu->GetItem(0)->GetText()));
+}
+
+TEST_F(TextBoxMenuTest, ItemStatesFollowTheSelectionTheClipboardAndReadOnly)
+{
+    mSystem.SetClipboardText("");
+    mMenuBox->SetSelection(-1, 0);
+    EXPECT_EQ("0000", EnabledStates());
+    PutOnClipboard(u"xy");
+    EXPECT_EQ("0010", EnabledStates());
+    mMenuBox->SetSelection(0, 4);
+    EXPECT_EQ("1111", EnabledStates());
+    ASSERT_EQ(S_OK, mMenuBox->SetReadOnly(true));
+    EXPECT_EQ("0100", EnabledStates());
+
+    // Another command is left alone.
+    MenuItemInfo info;
+    info.enabled = true;
+    EXPECT_EQ(S_FALSE, mMenuBox->UpdateMenuItemState(mMenuBox->GetContextMenu(), 0,
+                                                     WString(u"NID_SOMETHING_ELSE"), info));
+    EXPECT_TRUE(info.enabled);
+}
+
+TEST_F(TextBoxMenuTest, TheShownMenuCarriesTheItemStatesAndAChosenCommandIsPerformed)
+{
+    mMenuBox->SetSelection(0, 4);
+    mSystem.SetClipboardText("");
+    // What a right click on the box does once its notification has gone out.
+    ASSERT_EQ(S_OK, mMenuBox->ShowContextMenu(mMenuBox->GetContextMenu()));
+    const RCPtr<LPopupMenu> popup(
+        dynamic_cast<LPopupMenu*>(mMenuBox->FindChild(WString(u"contextMenu")).Get()));
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(popup->GetMenuDescriptor());
+    std::string shown;
+    for (int32_t i = 0; i < 4; ++i)
+        shown += popup->GetMenuItem(i)->IsEnabled() ? '1' : '0';
+    EXPECT_EQ("1101", shown);
+
+    // What the popup hands its owner when "Cut" is chosen.
+    const ConstNotificationRCPtr cut(LNotification::Create(u"NID_EDIT_CUT_REQ", nullptr));
+    EXPECT_NE(NH_FORWARD_TO_BASE, mMenuBox->ReceiveNotification(nullptr, cut));
+    EXPECT_EQ(" world", Narrow(mMenuBox->GetText()));
+    EXPECT_EQ("hello", mSystem.GetClipboardText());
 }

@@ -135,6 +135,8 @@ public:
     bool CloseAppEditor();
     const NString& GetCommandLine() const { return mCommandLine; }
     const ConstRCPtr<LStringTable>& GetFrameworkStringTable() const { return mFrameworkStringTable; }
+    // Applications made without a table (tests) install one here.
+    void SetFrameworkStringTable(const ConstRCPtr<LStringTable>& table) { mFrameworkStringTable = table; }
     const ConstRCPtr<LStringTable>& GetSkinStringTable() const { return mSkinStringTable; }
     // The framework's own control classes ("LButton" ...), filled by RunApplicationStartup.
     const WStringArray& GetControlClassNames() const { return mControlClassNames; }
