@@ -76,10 +76,18 @@ ZQRESULT LNumericUpDown::ApplyCreateParams(const RCPtr<LControlDescriptor>& desc
         control->SetDecimalPlaces(integer);
     if (ReadRealParam(descriptor, u"INCREMENT", number))
         control->mIncrement = number;
-    if (ReadRealParam(descriptor, u"RANGE_MIN", number))
-        (void)control->SetValueRange(number, control->mValueMax, control->mValueScale);
-    if (ReadRealParam(descriptor, u"RANGE_MAX", number))
-        (void)control->SetValueRange(control->mValueMin, number, control->mValueScale);
+    double minimum = 0.0;
+    double maximum = 0.0;
+    const bool hasMinimum = ReadRealParam(descriptor, u"RANGE_MIN", minimum);
+    const bool hasMaximum = ReadRealParam(descriptor, u"RANGE_MAX", maximum);
+    // Mended: both bounds are applied together, so a minimum above the current maximum (0 at first)
+    // is not refused before the new maximum arrives.
+    if (hasMinimum && hasMaximum)
+        (void)control->SetValueRange(minimum, maximum, control->mValueScale);
+    else if (hasMinimum)
+        (void)control->SetValueRange(minimum, control->mValueMax, control->mValueScale);
+    else if (hasMaximum)
+        (void)control->SetValueRange(control->mValueMin, maximum, control->mValueScale);
     if (ReadIntegerParam(descriptor, u"RANGE_TYPE", integer) && integer < 2)
         (void)control->SetValueRange(control->mValueMin, control->mValueMax, integer);
     return S_OK;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ContainerDescriptors.h"
 #include "ControlsTestKit.h"
+#include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/Controls/NumericUpDown.h"
 
@@ -171,4 +173,61 @@ TEST_F(NumericUpDownTest, HoldingButtonDownStopsAtTheMinimum)
     EXPECT_EQ("0", Shown());
     (void)ReleaseAt(at.x, at.y);
     EXPECT_FALSE(down->HasFocus());
+}
+
+namespace {
+
+// An up-down of the skin made with create parameters, in the order given.
+ControlRCPtr MakeWithParams(ControlsTest& test,
+                            const std::vector<std::pair<const char16_t*, const char16_t*>>& params)
+{
+    const RCPtr<LControlDescriptor> descriptor = DeriveFrom(test.SkinDescriptor(u"numericUpDown"),
+                                                            u"withParams");
+    Place(descriptor, 20, 80, 120, 26);
+    for (const auto& [id, value] : params)
+        SetParam(descriptor, id, value);
+    ControlRCPtr control;
+    test.mApp.mFactory->CreateControl(control, descriptor, ConstRCPtr<LControl>(test.Root().Get()));
+    if (control)
+        (void)control->UpdateLayout();
+    return control;
+}
+
+}  // namespace
+
+TEST_F(NumericUpDownTest, RangeParametersApplyTheMinimumBeforeTheMaximumInAnyTableOrder)
+{
+    struct Row {
+        std::vector<std::pair<const char16_t*, const char16_t*>> params;
+        double minimum;
+        double maximum;
+    };
+    const std::vector<Row> rows = {
+        {{{u"RANGE_MAX", u"300"}, {u"RANGE_MIN", u"200"}}, 200.0, 300.0},
+        {{{u"RANGE_MIN", u"-10"}, {u"RANGE_MAX", u"10"}}, -10.0, 10.0},
+        {{{u"RANGE_MAX", u"5"}}, 0.0, 5.0},
+        {{{u"RANGE_MIN", u"-5"}}, -5.0, 0.0},
+        {{{u"RANGE_MIN", u"9"}, {u"RANGE_MAX", u"3"}}, 0.0, 0.0},
+    };
+    for (const Row& row : rows) {
+        const ControlRCPtr control = MakeWithParams(*this, row.params);
+        ASSERT_TRUE(control);
+        EXPECT_EQ(row.minimum, control->NormalizedToValue(0.0)) << Narrow(WString(row.params.front().second));
+        EXPECT_EQ(row.maximum, control->NormalizedToValue(1.0)) << Narrow(WString(row.params.front().second));
+        (void)control->Detach();
+    }
+}
+
+TEST_F(NumericUpDownTest, AnInitialValueBeforeTheTextBoxIsBoundLeavesTheBoxAlone)
+{
+    const ControlRCPtr control = MakeWithParams(
+        *this, {{u"INITIAL_VALUE", u"0.5"}, {u"RANGE_MIN", u"200"}, {u"RANGE_MAX", u"300"}});
+    ASSERT_TRUE(control);
+    auto* upDown = dynamic_cast<LNumericUpDown*>(control.Get());
+    ASSERT_NE(nullptr, upDown);
+    EXPECT_EQ(0.5, upDown->GetValue());
+    EXPECT_EQ(250.0, upDown->NormalizedToValue(upDown->GetValue()));
+    // Created: the next change shows in the box.
+    (void)upDown->SetValue(upDown->ValueToNormalized(260.0));
+    EXPECT_EQ("260", Narrow(upDown->GetTextBox()->GetText()));
 }

@@ -295,3 +295,16 @@ TEST_F(TextBoxDisplayTest, SceneOfAFocusedSelectionAndAnEmptyHintBox)
     EXPECT_EQ(1, caret.width);
     EXPECT_TRUE(MatchesSceneGolden(image, "TextBoxScene.png"));
 }
+
+TEST_F(TextBoxDisplayTest, ATruncatedTextIsTheToolTipUnlessTheDisplayTextIsKept)
+{
+    LTextBox* box = Make(u"textBox");
+    const WString longText(u"a rather long line of text that cannot fit into the box at all");
+    ASSERT_EQ(S_OK, box->SetText(u"short"));
+    EXPECT_EQ("", Narrow(box->GetToolTipText()));
+    ASSERT_EQ(S_OK, box->SetText(longText));
+    ASSERT_TRUE(box->IsTextTruncated());
+    EXPECT_EQ(Narrow(longText), Narrow(box->GetToolTipText()));
+    ASSERT_EQ(S_OK, box->SetKeepDisplayText(true));
+    EXPECT_EQ("", Narrow(box->GetToolTipText()));
+}
