@@ -13,6 +13,7 @@
 #include "ZQFramework/ControlBase/Window/Clipboard.h"
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
+#include "ZQFramework/ControlBase/Window/MouseButton.h"
 #include "ZQFramework/Controls/PopupMenu.h"
 #include "ZQFramework/Controls/TextBox.h"
 #include "ZQFramework/Utilities/Storage/Wrapper.h"
@@ -528,12 +529,14 @@ TEST_F(TextBoxMenuTest, ItemStatesFollowTheSelectionTheClipboardAndReadOnly)
     EXPECT_TRUE(info.enabled);
 }
 
-TEST_F(TextBoxMenuTest, TheShownMenuCarriesTheItemStatesAndAChosenCommandIsPerformed)
+TEST_F(TextBoxMenuTest, ARightClickShowsTheMenuWithItsStatesAndAChosenCommandIsPerformed)
 {
     mMenuBox->SetSelection(0, 4);
-    mSystem.SetClipboardText("");
-    // What a right click on the box does once its notification has gone out.
-    ASSERT_EQ(S_OK, mMenuBox->ShowContextMenu(mMenuBox->GetContextMenu()));
+    PutOnClipboard(u"xy");
+    const PointL centre = CentreOf(mMenuControl);
+    (void)MoveTo(centre.x, centre.y);
+    (void)PressAt(centre.x, centre.y, kMouseButtonRight);
+    (void)ReleaseAt(centre.x, centre.y, kMouseButtonRight);
     const RCPtr<LPopupMenu> popup(
         dynamic_cast<LPopupMenu*>(mMenuBox->FindChild(WString(u"contextMenu")).Get()));
     ASSERT_TRUE(popup);
@@ -541,7 +544,11 @@ TEST_F(TextBoxMenuTest, TheShownMenuCarriesTheItemStatesAndAChosenCommandIsPerfo
     std::string shown;
     for (int32_t i = 0; i < 4; ++i)
         shown += popup->GetMenuItem(i)->IsEnabled() ? '1' : '0';
-    EXPECT_EQ("1101", shown);
+    EXPECT_EQ("1111", shown);
+    Idle(2);
+    const PixelImage image = Render();
+    WriteScene(image, "TextBoxContextMenu.png");
+    EXPECT_TRUE(MatchesSceneGolden(image, "TextBoxContextMenu.png"));
 
     // What the popup hands its owner when "Cut" is chosen.
     const ConstNotificationRCPtr cut(LNotification::Create(u"NID_EDIT_CUT_REQ", nullptr));
