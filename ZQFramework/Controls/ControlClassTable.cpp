@@ -7,6 +7,8 @@
 #include "ZQFramework/Controls/CheckedListBox.h"
 #include "ZQFramework/Controls/CheckedListBoxItem.h"
 #include "ZQFramework/Controls/ComboMenu.h"
+#include "ZQFramework/Controls/ComboSlider.h"
+#include "ZQFramework/Controls/ComboView.h"
 #include "ZQFramework/Controls/Dialog.h"
 #include "ZQFramework/Controls/Dropper.h"
 #include "ZQFramework/Controls/FileDropper.h"
@@ -59,9 +61,9 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.ComboSlider.DropDownPanel", &LControl::Create<LPanel>, "ZQ::LPanel"},
         {u"Framework.CenteredSliderBounds", &LControl::Create<LPanel>, "ZQ::LPanel"},
         // "Framework.ComboBox", "Framework.ComboTextBox": ZQ::LComboBox
-        // "Framework.ComboView": ZQ::LComboView
+        {u"Framework.ComboView", &LControl::Create<LComboView>, "ZQ::LComboView"},
         // "Framework.CheckedComboBox", "Framework.ComboBoxWithIcons": ZQ::LCheckedComboBox
-        // "Framework.ComboSlider": ZQ::LComboSlider
+        {u"Framework.ComboSlider", &LControl::Create<LComboSlider>, "ZQ::LComboSlider"},
         {u"Framework.Slider", &LControl::Create<LSlider>, "ZQ::LSlider"},
         {u"Framework.CenteredSlider", &LControl::Create<LCenteredSlider>, "ZQ::LCenteredSlider"},
         {u"Framework.Knob", &LControl::Create<LKnob>, "ZQ::LKnob"},
