@@ -208,7 +208,7 @@ void SetComboLooks(const RCPtr<LControlDescriptor>& descriptor)
         {ValuePalette::kComboFocused, ValuePalette::kComboText},
         {ValuePalette::kThumb, 0xFFFFFFFFu},
         {ValuePalette::kThumbPressed, 0xFFFFFFFFu},
-        {ValuePalette::kTrackDisabled, ValuePalette::kMarker},
+        {ValuePalette::kComboDisabled, ValuePalette::kMarker},
     };
     std::vector<RCPtr<LLookDescriptor>> list;
     for (const auto& look : looks)
@@ -237,8 +237,11 @@ RCPtr<LControlDescriptor> ComboViewDescriptor(const char16_t* name, const ComboG
     const RCPtr<LControlDescriptor> view = Describe(u"Framework.ScrollView", u"view", {ValuePalette::kPanel});
     Place(view, geometry.partX, geometry.partY, geometry.partWidth, geometry.partHeight);
     Unclipped(view);
-    AddChild(view,
-             Block(u"content", 8, 8, geometry.partWidth - 16, geometry.partHeight - 16, ValuePalette::kFill));
+    const RCPtr<LControlDescriptor> content = Block(u"content", 8, 8, geometry.partWidth - 16,
+                                                    geometry.partHeight - 16, ValuePalette::kFill);
+    AddChild(content, TextLabel(u"Framework.Label", u"caption", 0, 0, geometry.partWidth - 16,
+                                geometry.partHeight - 16, 0.5f, u"View content"));
+    AddChild(view, content);
     AddChild(combo, view);
     return combo;
 }

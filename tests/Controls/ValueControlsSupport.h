@@ -70,8 +70,9 @@ constexpr uint32_t kClipOn = 0xFFEF4444u;
 constexpr uint32_t kGraph = 0xFFFFFFFFu;
 constexpr uint32_t kPoint = 0xFFF97316u;
 constexpr uint32_t kComboFill = 0xFFFFFFFFu;
-constexpr uint32_t kComboFocused = 0xFFEFF6FFu;
-constexpr uint32_t kComboHover = 0xFFF1F5F9u;
+constexpr uint32_t kComboFocused = 0xFFDBEAFEu;
+constexpr uint32_t kComboHover = 0xFFE2E8F0u;
+constexpr uint32_t kComboDisabled = 0xFFE5E7EBu;
 constexpr uint32_t kComboText = 0xFF0F172Au;
 constexpr uint32_t kPanel = 0xFFFFFFFFu;
 }  // namespace ValuePalette
