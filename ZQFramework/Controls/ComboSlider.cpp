@@ -52,6 +52,9 @@ ZQRESULT LComboSlider::Initialize()
         (void)mDropDownPanelRCPtr->SetVisible(false);
         MakeHandlerTable();
         const ControlRCPtr slider = GetSlider();
+        // An initial value from the skin arrived before the panel was bound.
+        if (slider)
+            (void)slider->SetValue(GetValue());
         // Without a slider there is nothing to listen to; the combo slider then only keeps its value.
         (void)RegisterClassHandler(&LComboSlider::OnSliderValueChange,
                                    NotificationDistributorRCPtr(slider.Get()), u"NID_VALUE_CHANGE");

@@ -110,6 +110,8 @@ ZQRESULT LComboView::Initialize()
         return E_FAIL;
     mViewRCPtr = GetChildAs<LScrollView>(u"view");
     if (mViewRCPtr) {
+        // An initial value from the skin arrived before the view was bound.
+        (void)mViewRCPtr->SetValue(GetValue());
         (void)mViewRCPtr->SetVisible(false);
         MakeHandlerTable();
         (void)RegisterClassHandler(&LComboView::OnViewValueChange,

@@ -295,3 +295,46 @@ TEST_F(ComboSliderTest, APanelWithoutASliderStillOpensAndTheValueIsKeptShownAndS
     (void)Key(kEscape);
     EXPECT_FALSE(combo->IsDroppedDown());
 }
+
+TEST_F(ComboSliderTest, AnInitialValueFromTheSkinReachesTheSliderAndTheView)
+{
+    const RCPtr<LControlDescriptor> sliderDescriptor = ComboSliderDescriptor(u"combo", {100, 40});
+    const RCPtr<LControlDescriptor> viewDescriptor = ComboViewDescriptor(u"view", {300, 40});
+    for (const auto& descriptor : {sliderDescriptor, viewDescriptor})
+        SetParam(descriptor, u"INITIAL_VALUE", u"0.6");
+    const RCPtr<LComboSlider> combo(dynamic_cast<LComboSlider*>(BuildFrom(sliderDescriptor).Get()));
+    const RCPtr<LComboView> view(dynamic_cast<LComboView*>(BuildFrom(viewDescriptor).Get()));
+    ASSERT_TRUE(combo);
+    ASSERT_TRUE(view);
+    EXPECT_DOUBLE_EQ(0.6, combo->GetValue());
+    EXPECT_DOUBLE_EQ(0.6, view->GetValue());
+    EXPECT_DOUBLE_EQ(0.6, combo->GetSlider()->GetValue());
+    EXPECT_DOUBLE_EQ(0.6, view->GetDropDownControl()->GetValue());
+}
+
+TEST_F(ComboSliderTest, AValueSetDuringADragReachesTheSliderAtTheReleaseAndBothEndEqual)
+{
+    const RCPtr<LComboSlider> combo = MakeCombo({100, 40, 72, 26, 0, 28, 236, 48});
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(S_OK, combo->SetValueRange(0, 100, 0));
+    Click(ControlRCPtr(combo.Get()));
+    const RCPtr<LSlider> slider = SliderOf(combo);
+    ASSERT_TRUE(slider);
+    const PointL start = ThumbCentre(slider);
+    (void)MoveTo(start.x, start.y);
+    (void)PressAt(start.x, start.y);
+    (void)MoveTo(start.x + 40, start.y);
+    ASSERT_TRUE(slider->IsDragging());
+    const double dragged = slider->GetValue();
+    Record(combo, {u"NID_VALUE_CHANGE"});
+    (void)combo->SetValue(0.9);
+    EXPECT_DOUBLE_EQ(0.9, combo->GetValue());
+    EXPECT_EQ("90", Narrow(combo->GetText()));
+    EXPECT_DOUBLE_EQ(dragged, slider->GetValue());  // the slider waits for the release
+    EXPECT_EQ(1u, CountEvents("NID_VALUE_CHANGE"));
+    (void)ReleaseAt(start.x + 40, start.y);
+    EXPECT_DOUBLE_EQ(0.9, slider->GetValue());
+    EXPECT_DOUBLE_EQ(0.9, combo->GetValue());
+    for (const ValueEvent& event : mValueEvents)
+        EXPECT_DOUBLE_EQ(0.9, event.value);
+}
