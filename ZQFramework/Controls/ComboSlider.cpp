@@ -1,7 +1,6 @@
 // ZQ::LComboSlider: the value shared with the panel's slider, the whole-number text, keys and placing the panel.
 #include "ZQFramework/Controls/ComboSlider.h"
 
-#include "ZQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/ControlBase/Window/ValueParam.h"
 #include "ZQFramework/Controls/ComboView.h"
@@ -159,13 +158,10 @@ ZQRESULT LComboSlider::ShowDropDown(bool show)
     ControlRCPtr top;
     GetTopControl(top);
     if (show && top) {
-        const RCPtr<LControlDescriptor>& descriptor = panel->GetDescriptor();
         LayoutPositionSpec position;
         LayoutSizeSpec size;
         const bool haveLayout = panel->GetLayout(0, position, size) >= 0;
-        double x = descriptor && descriptor->GetLayout()
-                       ? descriptor->GetLayout()->GetPosition(LLayoutDescriptor::kX).absolute
-                       : position.absolute;
+        double x = ComboPartDesignedOffset(*panel, 0);
         PointD p{x, 0.0};
         if (top.Get() != this)
             top->MapPointFrom(*this, p);

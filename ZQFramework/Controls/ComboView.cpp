@@ -17,19 +17,6 @@ constexpr const char16_t* kLookNames[] = {
     u"BUTTON_OFF_DISABLED",
 };
 
-// The offset of the part's position on that axis as the skin gave it; the current one without a skin record.
-double DesignedOffset(const LControl& part, int32_t axis)
-{
-    const RCPtr<LControlDescriptor>& descriptor = part.GetDescriptor();
-    if (descriptor && descriptor->GetLayout())
-        return descriptor->GetLayout()
-            ->GetPosition(axis == 0 ? LLayoutDescriptor::kX : LLayoutDescriptor::kY)
-            .absolute;
-    LayoutPositionSpec position;
-    LayoutSizeSpec size;
-    return part.GetLayout(axis, position, size) >= 0 ? position.absolute : 0.0;
-}
-
 double Extent(const RectD& rect, int32_t axis)
 {
     return axis == 0 ? rect.width : rect.height;
@@ -45,7 +32,7 @@ double& Along(PointD& point, int32_t axis)
 // would start before the near edge.
 void PlaceOnAxis(LControl& owner, LControl& view, LControl& top, int32_t axis)
 {
-    const double designed = DesignedOffset(view, axis);
+    const double designed = ComboPartDesignedOffset(view, axis);
     double offset = designed;
     PointD p;
     Along(p, axis) = designed;
@@ -72,6 +59,18 @@ void PlaceOnAxis(LControl& owner, LControl& view, LControl& top, int32_t axis)
 }
 
 }  // namespace
+
+double ComboPartDesignedOffset(const LControl& part, int32_t axis)
+{
+    const RCPtr<LControlDescriptor>& descriptor = part.GetDescriptor();
+    if (descriptor && descriptor->GetLayout())
+        return descriptor->GetLayout()
+            ->GetPosition(axis == 0 ? LLayoutDescriptor::kX : LLayoutDescriptor::kY)
+            .absolute;
+    LayoutPositionSpec position;
+    LayoutSizeSpec size;
+    return part.GetLayout(axis, position, size) >= 0 ? position.absolute : 0.0;
+}
 
 int32_t ComboStateLook(const LControl& control, bool open)
 {

@@ -13,6 +13,9 @@ class LScrollView;
 // over or not); closed (pointer over ? 2 : 0) + (focus ? 1 : 0), focus counting when the control has
 // or contains it.
 int32_t ComboStateLook(const LControl& control, bool open);
+// The offset of a drop-down part's position on that axis (0 x, 1 y) as the skin gave it, so every
+// opening starts from it; the current offset for a part without a skin record.
+double ComboPartDesignedOffset(const LControl& part, int32_t axis);
 
 // The combo view and its view share one value: a value set on either side reaches the other, and
 // the combo view shows it in its range as a whole number in its own text. On opening the view goes
