@@ -9,6 +9,8 @@
 #include "ZQFramework/Controls/CheckedListBoxItem.h"
 #include "ZQFramework/Controls/ComboBox.h"
 #include "ZQFramework/Controls/ComboMenu.h"
+#include "ZQFramework/Controls/ComboSlider.h"
+#include "ZQFramework/Controls/ComboView.h"
 #include "ZQFramework/Controls/Dialog.h"
 #include "ZQFramework/Controls/Dropper.h"
 #include "ZQFramework/Controls/FileDropper.h"
@@ -62,10 +64,10 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.CenteredSliderBounds", &LControl::Create<LPanel>, "ZQ::LPanel"},
         {u"Framework.ComboBox", &LControl::Create<LComboBox>, "ZQ::LComboBox"},
         {u"Framework.ComboTextBox", &LControl::Create<LComboBox>, "ZQ::LComboBox"},
-        // "Framework.ComboView": ZQ::LComboView
+        {u"Framework.ComboView", &LControl::Create<LComboView>, "ZQ::LComboView"},
         {u"Framework.CheckedComboBox", &LControl::Create<LCheckedComboBox>, "ZQ::LCheckedComboBox"},
         {u"Framework.ComboBoxWithIcons", &LControl::Create<LCheckedComboBox>, "ZQ::LCheckedComboBox"},
-        // "Framework.ComboSlider": ZQ::LComboSlider
+        {u"Framework.ComboSlider", &LControl::Create<LComboSlider>, "ZQ::LComboSlider"},
         {u"Framework.Slider", &LControl::Create<LSlider>, "ZQ::LSlider"},
         {u"Framework.CenteredSlider", &LControl::Create<LCenteredSlider>, "ZQ::LCenteredSlider"},
         {u"Framework.Knob", &LControl::Create<LKnob>, "ZQ::LKnob"},

@@ -1,4 +1,4 @@
-// The value controls together in one scene: sliders on three tracks, a centered slider, a focused knob, a graph and a level meter.
+// The value controls together in one scene: sliders on three tracks, a centered slider, a focused knob, a graph, a level meter and an open combo slider.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include "ValueControlsSupport.h"
 #include "ZQFramework/Controls/Button.h"
 #include "ZQFramework/Controls/CenteredSlider.h"
+#include "ZQFramework/Controls/ComboSlider.h"
+#include "ZQFramework/Controls/ComboView.h"
 #include "ZQFramework/Controls/Graph.h"
 #include "ZQFramework/Controls/Knob.h"
 #include "ZQFramework/Controls/LevelMeter.h"
@@ -194,6 +196,18 @@ TEST_F(ValueControlsSceneTest, SlidersKnobGraphAndLevelMeter)
     ASSERT_TRUE(meter);
     (void)meter->SetLevelAndClipCount(0.6, 0.8, 1);
     ASSERT_TRUE(meter->IsClipped());
+
+    // An open combo slider below the meter: its value as a whole number, its panel with the slider.
+    const RCPtr<LComboSlider> combo(dynamic_cast<LComboSlider*>(
+        BuildFrom(ComboSliderDescriptor(u"comboSlider", {340, 240, 72, 26, 0, 30, 240, 44})).Get()));
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(S_OK, combo->SetValueRange(0, 127, 0));
+    (void)combo->SetValue(0.4);
+    ASSERT_EQ(S_OK, combo->ShowDropDown(true));
+    ASSERT_TRUE(combo->IsDroppedDown());
+    ASSERT_EQ("51", Narrow(combo->GetText()));
+    sliders.push_back(RCPtr<LSlider>(dynamic_cast<LSlider*>(combo->GetSlider().Get())));
+    ASSERT_TRUE(sliders.back());
     Idle(2);
 
     for (const RCPtr<LSlider>& slider : sliders) {
@@ -207,4 +221,52 @@ TEST_F(ValueControlsSceneTest, SlidersKnobGraphAndLevelMeter)
     const PixelImage image = Render();
     (void)WriteScene(image, "ValueControls.png");
     EXPECT_TRUE(MatchesSceneGolden(image, "ValueControls.png"));
+}
+
+TEST_F(ValueControlsSceneTest, ComboViewLooksAndAnOpenComboView)
+{
+    struct Shown {
+        const char16_t* name;
+        const char16_t* captionName;
+        const char16_t* caption;
+        double x;
+        bool slider;
+    };
+    const Shown shown[] = {{u"closed", u"closedCaption", u"Closed", 24, false},
+                           {u"hover", u"hoverCaption", u"Hover", 124, false},
+                           {u"disabled", u"disabledCaption", u"Disabled", 224, false},
+                           {u"comboSlider", u"sliderCaption", u"Combo slider", 324, true}};
+    std::vector<ControlRCPtr> combos;
+    for (const Shown& s : shown) {
+        const ComboGeometry geometry{s.x, 44, 72, 26, 0, 30, 200, 44};
+        const ControlRCPtr combo = BuildFrom(s.slider ? ComboSliderDescriptor(s.name, geometry)
+                                                      : ComboViewDescriptor(s.name, geometry));
+        ASSERT_TRUE(combo);
+        ASSERT_EQ(S_OK, combo->SetValueRange(0, 10, 0));
+        (void)combo->SetValue(0.3);
+        ASSERT_TRUE(
+            BuildFrom(TextLabel(u"Framework.Label", s.captionName, s.x - 6, 20, 140, 20, 0.0f, s.caption)));
+        combos.push_back(combo);
+    }
+    combos[2]->SetEnabled(false);
+    EXPECT_EQ(LComboView::kLookDisabled, combos[2]->GetCurrentLookIndex());
+
+    const RCPtr<LComboView> open(dynamic_cast<LComboView*>(
+        BuildFrom(ComboViewDescriptor(u"open", {24, 120, 72, 26, 0, 30, 240, 120})).Get()));
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(BuildFrom(TextLabel(u"Framework.Label", u"openCaption", 18, 96, 96, 20, 0.0f, u"Open")));
+    ASSERT_EQ(S_OK, open->SetValueRange(0, 10, 0));
+    (void)open->SetValue(0.7);
+    ASSERT_EQ(S_OK, open->ShowDropDown(true));
+    EXPECT_EQ(LComboView::kLookOpenFocused, open->GetCurrentLookIndex());
+
+    const PointL hover = CentreOf(combos[1]);
+    (void)MoveTo(hover.x, hover.y);
+    EXPECT_EQ(LComboView::kLookClosedHover, combos[1]->GetCurrentLookIndex());
+    EXPECT_EQ(LComboView::kLookClosed, combos[0]->GetCurrentLookIndex());
+    Idle(2);
+
+    const PixelImage image = Render();
+    (void)WriteScene(image, "ComboControls.png");
+    EXPECT_TRUE(MatchesSceneGolden(image, "ComboControls.png"));
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ZQFramework/ControlBase/Skin/DockedPart.h"
+#include "ZQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/LookDescriptor.h"
 #include "ZQFramework/ControlBase/Skin/LookDescriptorBase.h"
 #include "ZQFramework/ControlBase/Skin/SkinDescriptor.h"
@@ -193,6 +194,91 @@ RCPtr<LControlDescriptor> LevelMeterDescriptor(const char16_t* name, double x, d
         Place(clip, width - 12, 0, 12, height);
     AddChild(meter, clip);
     return meter;
+}
+
+void SetComboLooks(const RCPtr<LControlDescriptor>& descriptor)
+{
+    const struct {
+        uint32_t fill;
+        uint32_t text;
+    } looks[] = {
+        {ValuePalette::kComboFill, ValuePalette::kComboText},
+        {ValuePalette::kComboFocused, ValuePalette::kComboText},
+        {ValuePalette::kComboHover, ValuePalette::kComboText},
+        {ValuePalette::kComboFocused, ValuePalette::kComboText},
+        {ValuePalette::kThumb, 0xFFFFFFFFu},
+        {ValuePalette::kThumbPressed, 0xFFFFFFFFu},
+        {ValuePalette::kComboDisabled, ValuePalette::kMarker},
+    };
+    std::vector<RCPtr<LLookDescriptor>> list;
+    for (const auto& look : looks)
+        list.push_back(TextLook(look.fill, look.text, 0.5f, 13.0f, 1));
+    SetLookList(descriptor, list);
+}
+
+namespace {
+
+// A drop-down part drawn and hit outside its owner.
+void Unclipped(const RCPtr<LControlDescriptor>& part)
+{
+    part->GetLayout()->SetClip(false);
+}
+
+}  // namespace
+
+RCPtr<LControlDescriptor> ComboViewDescriptor(const char16_t* name, const ComboGeometry& geometry,
+                                              bool withView)
+{
+    const RCPtr<LControlDescriptor> combo = Describe(u"Framework.ComboView", name);
+    SetComboLooks(combo);
+    Place(combo, geometry.x, geometry.y, geometry.width, geometry.height);
+    if (!withView)
+        return combo;
+    const RCPtr<LControlDescriptor> view = Describe(u"Framework.ScrollView", u"view", {ValuePalette::kPanel});
+    Place(view, geometry.partX, geometry.partY, geometry.partWidth, geometry.partHeight);
+    Unclipped(view);
+    const RCPtr<LControlDescriptor> content = Block(u"content", 8, 8, geometry.partWidth - 16,
+                                                    geometry.partHeight - 16, ValuePalette::kFill);
+    AddChild(content, TextLabel(u"Framework.Label", u"caption", 0, 0, geometry.partWidth - 16,
+                                geometry.partHeight - 16, 0.5f, u"View content"));
+    AddChild(view, content);
+    AddChild(combo, view);
+    return combo;
+}
+
+RCPtr<LControlDescriptor> ComboSliderDescriptor(const char16_t* name, const ComboGeometry& geometry,
+                                                bool withPanel, bool withSlider)
+{
+    const RCPtr<LControlDescriptor> combo = Describe(u"Framework.ComboSlider", name);
+    SetComboLooks(combo);
+    Place(combo, geometry.x, geometry.y, geometry.width, geometry.height);
+    if (!withPanel)
+        return combo;
+    const RCPtr<LControlDescriptor> panel = Describe(u"Framework.ComboSlider.DropDownPanel", u"dropDownPanel",
+                                                     {ValuePalette::kPanel});
+    Place(panel, geometry.partX, geometry.partY, geometry.partWidth, geometry.partHeight);
+    Unclipped(panel);
+    if (withSlider) {
+        SliderGeometry track;
+        track.x = 12;
+        track.y = (geometry.partHeight - 20) / 2;
+        track.width = geometry.partWidth - 24;
+        track.height = 20;
+        track.thumbWidth = 12;
+        track.thumbHeight = 20;
+        track.start = {0, 0};
+        track.end = {track.width - track.thumbWidth, 0};
+        const RCPtr<LControlDescriptor> slider = SliderDescriptor(u"Framework.Slider", u"slider", track);
+        SetLooks(slider, {ValuePalette::kClear, ValuePalette::kClear, ValuePalette::kClear});
+        const RCPtr<LControlDescriptor> groove = Describe(u"Framework.Panel", u"groove",
+                                                          {ValuePalette::kMarker});
+        Place(groove, track.thumbWidth / 2, track.height / 2 - 2, track.width - track.thumbWidth, 4);
+        SetLayoutOrder(groove, -1);
+        AddChild(slider, groove);
+        AddChild(panel, slider);
+    }
+    AddChild(combo, panel);
+    return combo;
 }
 
 void ValueControlsTest::SetUp()

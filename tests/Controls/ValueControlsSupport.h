@@ -69,6 +69,12 @@ constexpr uint32_t kClipOff = 0xFF7F1D1Du;
 constexpr uint32_t kClipOn = 0xFFEF4444u;
 constexpr uint32_t kGraph = 0xFFFFFFFFu;
 constexpr uint32_t kPoint = 0xFFF97316u;
+constexpr uint32_t kComboFill = 0xFFFFFFFFu;
+constexpr uint32_t kComboFocused = 0xFFDBEAFEu;
+constexpr uint32_t kComboHover = 0xFFE2E8F0u;
+constexpr uint32_t kComboDisabled = 0xFFE5E7EBu;
+constexpr uint32_t kComboText = 0xFF0F172Au;
+constexpr uint32_t kPanel = 0xFFFFFFFFu;
 }  // namespace ValuePalette
 
 // Fourteen button looks with the pressed ones (2, 5, 9, 12) in the pressed colour.
@@ -124,6 +130,29 @@ ZQ::RCPtr<ZQ::LControlDescriptor> GraphDescriptor(const char16_t* name, double x
 // A level meter with "activeOverlay", "peakLo", "peakHi" and "clipButton".
 ZQ::RCPtr<ZQ::LControlDescriptor> LevelMeterDescriptor(const char16_t* name, double x, double y, double width,
                                                        double height, double peakLow, double peakHigh);
+
+// Where a combo control sits and where its drop-down part is designed (in the combo control's client area).
+struct ComboGeometry {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 72.0;
+    double height = 26.0;
+    double partX = 0.0;
+    double partY = 28.0;
+    double partWidth = 180.0;
+    double partHeight = 48.0;
+};
+
+// Seven text looks of the combo controls (closed, closed focused, closed hover, closed hover focused,
+// open, open hover, disabled), the value centred.
+void SetComboLooks(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor);
+// A combo view whose "view" is a scroll view with one content block (withView false leaves it out).
+ZQ::RCPtr<ZQ::LControlDescriptor> ComboViewDescriptor(const char16_t* name, const ComboGeometry& geometry,
+                                                      bool withView = true);
+// A combo slider whose "dropDownPanel" holds a horizontal "slider" 12 px in from each side across the
+// panel (withSlider false leaves the slider out, withPanel false the panel).
+ZQ::RCPtr<ZQ::LControlDescriptor> ComboSliderDescriptor(const char16_t* name, const ComboGeometry& geometry,
+                                                        bool withPanel = true, bool withSlider = true);
 
 // The value-control fixture: the no-children fixture's builders plus a recorder.
 class ValueControlsTest : public NoChildrenTest {
