@@ -364,3 +364,29 @@ TEST_F(MainMenuTest, AReSkinKeepsTheDynamicItemsNamesLabelsMenusAndTheirCommandP
     (void)ReleaseAt(run.x, run.y);
     EXPECT_EQ((std::vector<std::string>{"NID_RUN(0)"}), mStandIn->commands);
 }
+
+TEST_F(MainMenuTest, AnActivationHidesThePopupAndShowsLookOneUnderThePointerElseLookZero)
+{
+    mStandIn->TakeCommand(u"NID_MENU_FILE_SELECT");
+    const RCPtr<LMainMenu> bar = FileBar();
+    ASSERT_TRUE(bar);
+    const RCPtr<LComboMenu> title = bar->GetBarItem(0);
+    const RCPtr<LPopupMenu> popup = title->GetPopupMenu();
+    // Clicked on the row: the pointer is off the title.
+    Click(ControlRCPtr(title.Get()));
+    ASSERT_EQ(LComboMenu::kLookOpen, title->GetCurrentLookIndex());
+    const PointL item = RowCentre(popup, 0);
+    (void)MoveTo(item.x, item.y);
+    (void)PressAt(item.x, item.y);
+    (void)ReleaseAt(item.x, item.y);
+    EXPECT_FALSE(title->IsDroppedDown());
+    EXPECT_EQ(LComboMenu::kLookClosed, title->GetCurrentLookIndex());
+    // Chosen with the keys while the pointer rests on the title.
+    Click(ControlRCPtr(title.Get()));
+    ASSERT_EQ(LComboMenu::kLookOpen, title->GetCurrentLookIndex());
+    ASSERT_EQ(0, popup->SetSelection(0, -1, true));
+    (void)Key(kVkReturn);
+    EXPECT_FALSE(title->IsDroppedDown());
+    EXPECT_EQ(LComboMenu::kLookHover, title->GetCurrentLookIndex());
+    EXPECT_EQ(2u, mStandIn->commands.size());
+}
