@@ -266,3 +266,127 @@ TEST_F(MainMenuTest, ATitleWithoutPopupOpensNothingAndKeepsItsLooks)
     bare->SetEnabled(false);
     EXPECT_EQ(LComboMenu::kLookDisabled, bare->GetCurrentLookIndex());
 }
+
+TEST_F(MainMenuTest, AHandlerRegisteredOnlyOnTheRootWindowsDistributorReceivesNoMenuCommand)
+{
+    // No direct handler on the root control: only the root window's distributor is listened to.
+    RCPtr<LControlEventListener> windowListener(new LControlEventListener("window", &Events()));
+    ASSERT_NE(0u, windowListener->RegisterForNotification(NotificationDistributorRCPtr(mRootWindow.Get()),
+                                                          u"NID_MENU_FILE_SELECT", 0));
+    const RCPtr<LMainMenu> bar = FileBar();
+    ASSERT_TRUE(bar);
+    const RCPtr<LComboMenu> title = bar->GetBarItem(0);
+    Click(ControlRCPtr(title.Get()));
+    const RCPtr<LPopupMenu> popup = title->GetPopupMenu();
+    ASSERT_TRUE(title->IsDroppedDown());
+    const PointL item = RowCentre(popup, 0);
+    (void)MoveTo(item.x, item.y);
+    (void)PressAt(item.x, item.y);
+    (void)ReleaseAt(item.x, item.y);
+    Click(ControlRCPtr(title.Get()));
+    ASSERT_TRUE(title->IsDroppedDown());
+    ASSERT_EQ(0, popup->SetSelection(0, -1, true));
+    (void)Key(kVkReturn);
+    Idle(3);
+    // Both activations went to the root control without a distributor, none through the window.
+    EXPECT_EQ((std::vector<std::string>{"NID_MENU_FILE_SELECT", "NID_MENU_FILE_SELECT"}),
+              mStandIn->directNotifications);
+    EXPECT_TRUE(mStandIn->commands.empty());
+    EXPECT_TRUE(Events().empty()) << Events().front();
+    (void)windowListener->UnregisterForAllNotifications();
+}
+
+TEST_F(MainMenuTest, APressDragFromAnOpenPopupOntoTheNextTitleSwitchesMenusAndTheReleaseActivatesThere)
+{
+    const RCPtr<LMainMenu> bar = MakeBar({{u"MENU_LABEL.00", u"File"},
+                                          {u"MENU_LABEL.01", u"Help"},
+                                          {u"CONTEXT_MENU0.00.NID_A", u"A"},
+                                          {u"CONTEXT_MENU1.00.NID_B", u"B"}});
+    ASSERT_TRUE(bar);
+    mStandIn->TakeCommand(u"NID_A");
+    mStandIn->TakeCommand(u"NID_B");
+    const RCPtr<LComboMenu> file = bar->GetBarItem(0);
+    const RCPtr<LComboMenu> help = bar->GetBarItem(1);
+    const PointL fileCentre = CentreOf(ControlRCPtr(file.Get()));
+    (void)MoveTo(fileCentre.x, fileCentre.y);
+    (void)PressAt(fileCentre.x, fileCentre.y);
+    ASSERT_TRUE(file->IsDroppedDown());
+    const PointL a = RowCentre(file->GetPopupMenu(), 0);
+    (void)MoveTo(a.x, a.y);
+    EXPECT_EQ(0, file->GetPopupMenu()->GetFocusIndex());
+    // Out of the popup, up onto the next title with the button still held.
+    const PointL helpCentre = CentreOf(ControlRCPtr(help.Get()));
+    (void)MoveTo(helpCentre.x, helpCentre.y);
+    EXPECT_FALSE(file->IsDroppedDown());
+    ASSERT_TRUE(help->IsDroppedDown());
+    EXPECT_EQ(LComboMenu::kLookOpen, help->GetCurrentLookIndex());
+    const PointL b = RowCentre(help->GetPopupMenu(), 0);
+    (void)MoveTo(b.x, b.y);
+    EXPECT_TRUE(mStandIn->commands.empty());
+    (void)ReleaseAt(b.x, b.y);
+    EXPECT_EQ((std::vector<std::string>{"NID_B(0)"}), mStandIn->commands);
+    EXPECT_FALSE(help->IsDroppedDown());
+    EXPECT_FALSE(file->IsDroppedDown());
+}
+
+TEST_F(MainMenuTest, AReSkinKeepsTheDynamicItemsNamesLabelsMenusAndTheirCommandPath)
+{
+    const RCPtr<LMainMenu> bar = MakeBar({{u"MENU_LABEL.00", u"File"},
+                                          {u"MENU_LABEL.01", u"Help"},
+                                          {u"CONTEXT_MENU0.00.NID_A", u"A"},
+                                          {u"CONTEXT_MENU1.00.NID_B", u"B"}});
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(1, bar->InsertMenu(1, WString(u"Tools"), WString(u"Tools"), BuildMenu({"Run|NID_RUN"})));
+    mStandIn->TakeCommand(u"NID_RUN");
+    const std::vector<std::string> before = BarTexts(bar);
+    ASSERT_EQ((std::vector<std::string>{"File=File", "Tools=Tools", "Help=Help"}), before);
+
+    ASSERT_GE(bar->ApplyDescriptor(bar->GetDescriptor()), 0);
+    (void)Root()->UpdateLayout();
+    ASSERT_EQ(3, bar->GetBarItemCount());
+    EXPECT_EQ(before, BarTexts(bar));
+    EXPECT_EQ("A", FirstItemText(bar, 0));
+    EXPECT_EQ("Run", FirstItemText(bar, 1));
+    EXPECT_EQ("B", FirstItemText(bar, 2));
+    EXPECT_TRUE(bar->GetBarItemTemplate());
+    // Still a row: each title starts where the one before it ends.
+    for (int32_t i = 1; i < bar->GetBarItemCount(); ++i)
+        EXPECT_NEAR(bar->GetBarItem(i - 1)->GetRect().x + bar->GetBarItem(i - 1)->GetRect().width,
+                    bar->GetBarItem(i)->GetRect().x, 0.5)
+            << i;
+    // The re-made drop-downs still deliver to the root control.
+    const RCPtr<LComboMenu> tools = bar->GetBarItem(1);
+    Click(ControlRCPtr(tools.Get()));
+    ASSERT_TRUE(tools->IsDroppedDown());
+    const PointL run = RowCentre(tools->GetPopupMenu(), 0);
+    (void)MoveTo(run.x, run.y);
+    (void)PressAt(run.x, run.y);
+    (void)ReleaseAt(run.x, run.y);
+    EXPECT_EQ((std::vector<std::string>{"NID_RUN(0)"}), mStandIn->commands);
+}
+
+TEST_F(MainMenuTest, AnActivationHidesThePopupAndShowsLookOneUnderThePointerElseLookZero)
+{
+    mStandIn->TakeCommand(u"NID_MENU_FILE_SELECT");
+    const RCPtr<LMainMenu> bar = FileBar();
+    ASSERT_TRUE(bar);
+    const RCPtr<LComboMenu> title = bar->GetBarItem(0);
+    const RCPtr<LPopupMenu> popup = title->GetPopupMenu();
+    // Clicked on the row: the pointer is off the title.
+    Click(ControlRCPtr(title.Get()));
+    ASSERT_EQ(LComboMenu::kLookOpen, title->GetCurrentLookIndex());
+    const PointL item = RowCentre(popup, 0);
+    (void)MoveTo(item.x, item.y);
+    (void)PressAt(item.x, item.y);
+    (void)ReleaseAt(item.x, item.y);
+    EXPECT_FALSE(title->IsDroppedDown());
+    EXPECT_EQ(LComboMenu::kLookClosed, title->GetCurrentLookIndex());
+    // Chosen with the keys while the pointer rests on the title.
+    Click(ControlRCPtr(title.Get()));
+    ASSERT_EQ(LComboMenu::kLookOpen, title->GetCurrentLookIndex());
+    ASSERT_EQ(0, popup->SetSelection(0, -1, true));
+    (void)Key(kVkReturn);
+    EXPECT_FALSE(title->IsDroppedDown());
+    EXPECT_EQ(LComboMenu::kLookHover, title->GetCurrentLookIndex());
+    EXPECT_EQ(2u, mStandIn->commands.size());
+}

@@ -29,11 +29,12 @@ TEST_F(MenuSceneTest, ABarWithItsDropDownAndASubmenuOpen)
     const RCPtr<LMainMenu> bar(dynamic_cast<LMainMenu*>(created.Get()));
     ASSERT_TRUE(bar);
     ASSERT_FALSE(bar->SetMenuItemUpdater(mStandIn->GetMenuItemUpdater()));
-    ASSERT_GE(bar->SetMenu(0, BuildMenu({"Select Firmware File|NID_MENU_FILE_SELECT",
-                                         "Allow Downgrade|NID_MENU_OPTIONS_ALLOW_DOWNGRADE", "-",
-                                         "Recent Files>", "orbel-1.4.vbin|NID_RECENT_1",
-                                         "orbel-1.3.vbin|NID_RECENT_2", "<", "Exit|NID_MENU_FILE_EXIT_REQ"})),
-              0);
+    ASSERT_GE(
+        bar->SetMenu(0, BuildMenu({"Select Firmware File|NID_MENU_FILE_SELECT",
+                                   "Allow Downgrade|NID_MENU_OPTIONS_ALLOW_DOWNGRADE", "-", "Recent Files>",
+                                   "orbel-1.4.vbin|NID_RECENT_1", "orbel-1.3.vbin|NID_RECENT_2", "<",
+                                   "Export>", "Log|NID_EXPORT_LOG", "<", "Exit|NID_MENU_FILE_EXIT_REQ"})),
+        0);
     ASSERT_EQ(1, bar->InsertMenu(1, WString(u"Help"), WString(u"Help"), BuildMenu({"About|NID_ABOUT"})));
     (void)Root()->UpdateLayout();
     const RCPtr<LComboMenu> file = bar->GetBarItem(0);

@@ -9,6 +9,7 @@
 #include "ContainerDescriptors.h"
 #include "ControlsTestKit.h"
 #include "ZQFramework/ControlBase/Skin/MenuItemDescriptor.h"
+#include "ZQFramework/ControlBase/Storage/ResourceLoader.h"
 #include "ZQFramework/ControlBase/Window/ControlFactory.h"
 #include "ZQFramework/ControlBase/Window/KeyCode.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
@@ -116,8 +117,10 @@ inline ZQ::RCPtr<ZQ::LMenuDescriptor> BuildMenu(const std::vector<std::string>& 
 // A controls test whose root control is the stand-in.
 class MenuTest : public ControlsTest {
 public:
+    // Skin images (the submenu arrows) load as the control factory loads them.
     void SetUp() override
     {
+        mPreviousLoader = ZQ::LBitmap::SetImageLoader(&ZQ::LoadFileOrResource);
         ControlsTest::SetUp();
         (void)mApp.mFactory->RegisterControlClass(ZQ::WString(u"Tests.MenuRoot"),
                                                   &ZQ::LControl::Create<StandInRootControl>);
@@ -136,6 +139,7 @@ public:
     {
         mStandIn = nullptr;
         ControlsTest::TearDown();
+        (void)ZQ::LBitmap::SetImageLoader(mPreviousLoader);
     }
 
     // A popup made from the skin's "popupMenu" under the parent (the root control when null).
@@ -164,6 +168,7 @@ public:
     }
 
     ZQ::RCPtr<StandInRootControl> mStandIn;
+    ZQ::LBitmap::ImageLoader mPreviousLoader = nullptr;
 };
 
 }  // namespace ZQTest

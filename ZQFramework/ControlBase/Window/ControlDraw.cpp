@@ -380,9 +380,19 @@ ZQRESULT LControl::InvalidateRootRect(const RectD& rootRect, bool clip, const Re
             return S_FALSE;
     }
     if (mParent) {
+        // A control that is not clipped to its parent draws in the second pass, over its ancestors'
+        // bounds: they must not cut what its subtree invalidates (or a drop-down's rows below its menu
+        // bar never repaint). The area cut so far goes on unclipped.
+        RectD passedRoot = rootRect;
+        bool passedClip = clip;
+        if (clip && !ClipFlag(*this)) {
+            const PointD origin = GetRootPosition();
+            passedRoot = {origin.x + local.x, origin.y + local.y, local.width, local.height};
+            passedClip = false;
+        }
         local.x += mRect.x - mParent->mScrollOffset.x + parentClient.x;
         local.y += mRect.y - mParent->mScrollOffset.y + parentClient.y;
-        return mParent->InvalidateRootRect(rootRect, clip, local);
+        return mParent->InvalidateRootRect(passedRoot, passedClip, local);
     }
     if (!mRootWindow)
         return S_OK;

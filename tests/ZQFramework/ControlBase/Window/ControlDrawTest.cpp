@@ -235,6 +235,27 @@ TEST_F(ControlDrawTest, AClipFlaggedChildIsCutToItsParentAndAnUnclippedOneIsNot)
     EXPECT_EQ((std::vector<RectEdges>{{88, 34, 138, 84}}), Edges(dirty));
 }
 
+TEST_F(ControlDrawTest, AClippedChildOfAnUnclippedControlIsNotCutByTheAncestorsAboveIt)
+{
+    // A menu bar's title with its drop-down below the bar: the drop-down is not clipped to the title,
+    // its rows are clipped to the drop-down.
+    const ControlRCPtr bar = Child(u"Bar", FixedLayout(0, 0, 150, 30));
+    const ControlRCPtr title = Child(u"Title", FixedLayout(10, 0, 40, 30), bar);
+    const ControlRCPtr dropDown = Child(u"DropDown", Unclipped(0, 30, 120, 50), title);
+    const ControlRCPtr row = Child(u"Row", FixedLayout(0, 10, 120, 20), dropDown);
+    const ControlRCPtr pastTheEnd = Child(u"PastTheEnd", FixedLayout(0, 40, 120, 20), dropDown);
+    RectList dirty;
+    mRootWindow->TakeDirtyRegion(dirty);
+    EXPECT_EQ(S_OK, row->Invalidate(nullptr, true));
+    mRootWindow->TakeDirtyRegion(dirty);
+    // The bar sits at (8, 4) in the window; the bar does not cut the row below it.
+    EXPECT_EQ((std::vector<RectEdges>{{18, 44, 138, 64}}), Edges(dirty));
+    // The drop-down still cuts its own rows.
+    EXPECT_EQ(S_OK, pastTheEnd->Invalidate(nullptr, true));
+    mRootWindow->TakeDirtyRegion(dirty);
+    EXPECT_EQ((std::vector<RectEdges>{{18, 74, 138, 84}}), Edges(dirty));
+}
+
 TEST_F(ControlDrawTest, TheDrawCacheClearsOnlyItsDirtyListAndIsDroppedWhenTheContentOutgrowsIt)
 {
     const ControlRCPtr box = Child(u"Box", FixedLayout(0, 0, 100, 80));
