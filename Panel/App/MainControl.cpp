@@ -13,7 +13,9 @@
 #include "ZQFramework/ControlBase/Window/IWindowOSServices.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/ControlBase/Window/WaitCursor.h"
+#include "ZQFramework/Controls/ComboMenu.h"
 #include "ZQFramework/Controls/MainMenu.h"
+#include "ZQFramework/Controls/PopupMenu.h"
 #include "ZQFramework/Notification/Notification.h"
 #include "ZQFramework/Notification/NotificationCenterManager.h"
 #include "ZQFramework/ObjectBase/Exception.h"
@@ -143,8 +145,16 @@ ZQRESULT LMainControl::Initialize()
         WString::FromFormat(versionLabel->GetString(WString(u"LABEL")).GetString(), productVersion));
     mTransitioningText = mProcessLabel->GetString(WString(u"LABEL_UPDATE_TRANSITIONING_TO_UPDATE_MODE"));
 
-    if (const RCPtr<LMainMenu> menu = GetChildAs<LMainMenu>(u"mainMenu"))
+    if (const RCPtr<LMainMenu> menu = GetChildAs<LMainMenu>(u"mainMenu")) {
         (void)menu->SetMenuItemUpdater(GetMenuItemUpdater());
+        // The bar's drop-downs took their owner while this control was being made, before the window
+        // had it as its root control: name this screen as the one that receives their commands.
+        for (int32_t i = 0; i < menu->GetBarItemCount(); ++i) {
+            const RCPtr<LComboMenu> title = menu->GetBarItem(i);
+            if (const RCPtr<LPopupMenu> popup = title ? title->GetPopupMenu() : nullptr)
+                popup->SetCommandReceiver(NotificationReceiverRCPtr(this));
+        }
+    }
 
     if (auto* application = dynamic_cast<LApplication*>(LFrameworkApp::GetInstance()))
         application->GetUpdateProcessor(mUpdateProcessor);

@@ -298,6 +298,50 @@ TEST_F(MainControlCommandTest, FileMenuCommandHandsTheChosenFileToTheEngine)
     (void)ZQ::FileChooser::Install(previous);
 }
 
+// The menu bar as a user works it: a click on a title, then on a row of its drop-down.
+TEST_F(MainControlCommandTest, MenuBarRowsRunTheScreensCommands)
+{
+    const auto chooser = std::make_shared<ZQTest::FakeFileChooser>();
+    const auto previous = ZQ::FileChooser::Install(chooser);
+    mEngine->deviceState = Engine::DeviceNotInUpdateMode;
+    ASSERT_TRUE(Open());
+    const ZQ::RCPtr<ZQ::LRootWindow> root = mApplication->GetRootWindow(0);
+    const auto click = [&](int32_t x, int32_t y) {
+        mSystem.SetMouse({x, y}, 0);
+        (void)root->ProcessMouseMove({x, y}, 0, 0);
+        Idle();
+        mSystem.SetMouse({x, y}, 1);
+        (void)root->ProcessMouseButton(0, 1, 0, {x, y}, 0);
+        mSystem.SetMouse({x, y}, 0);
+        (void)root->ProcessMouseButton(1, 1, 0, {x, y}, 0);
+        Idle();
+    };
+    const auto centre = [&](const char16_t* title) {
+        const ZQ::RCPtr<ZQ::LControl> bar = Child(u"mainMenu");
+        for (uint32_t i = 0; i < bar->GetChildCount(); ++i) {
+            const ZQ::RCPtr<ZQ::LControl> item = bar->GetChildAt(i);
+            if (item && ZQTest::Narrow(item->GetText()) == ZQTest::Narrow(ZQ::WString(title))) {
+                const ZQ::PointD origin = item->GetRootPosition();
+                return ZQ::PointL{static_cast<int32_t>(origin.x + item->GetRect().width / 2),
+                                  static_cast<int32_t>(origin.y + item->GetRect().height / 2)};
+            }
+        }
+        ADD_FAILURE() << "no menu title " << ZQTest::Narrow(ZQ::WString(title));
+        return ZQ::PointL{};
+    };
+    // The drop-down opens below its title; its first row is 28 pixels high.
+    const ZQ::PointL file = centre(u"File");
+    click(file.x, file.y);
+    click(file.x + 40, 24 + 14);
+    EXPECT_EQ(chooser->Requests().size(), 1u);
+    const ZQ::PointL options = centre(u"Options");
+    ASSERT_TRUE(Processor()->GetAlwaysUpdate());
+    click(options.x, options.y);
+    click(options.x + 40, 24 + 14);
+    EXPECT_FALSE(Processor()->GetAlwaysUpdate());
+    (void)ZQ::FileChooser::Install(previous);
+}
+
 TEST_F(MainControlCommandTest, CloseIsRefusedOnlyDuringAnUpdate)
 {
     mEngine->deviceState = Engine::NoDeviceFound;
