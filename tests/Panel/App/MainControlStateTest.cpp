@@ -212,3 +212,53 @@ INSTANTIATE_TEST_SUITE_P(RequiredChildren, MissingChildTest,
                                            u"labelDeviceFirmwareVersion", u"progressBar"));
 
 }  // namespace
+
+namespace {
+
+// A skin with the optional transitioning control (a progress bar): it runs as an endless indicator.
+TEST_F(MainControlStateTest, TransitioningBarRunsWhileTheDeviceMovesIntoUpdateModeAndWrapsAfterAHundred)
+{
+    mEngine->deviceState = Engine::DeviceNotInUpdateMode;
+    ASSERT_TRUE(Open());
+    const ZQ::RCPtr<ZQ::LControlDescriptor> original = mFactory->FindControlDescriptorInCurrentSkin(
+        ZQ::WString(u"mainControl"));
+    ZQ::RCPtr<ZQ::LControlDescriptor> copy;
+    original->CreateDerived(copy, ZQ::WString(u"mainControlWithIndicator"));
+    const int32_t index = copy->GetSkinDescriptor()->FindSubControlIndex(ZQ::WString(u"progressBar"));
+    ASSERT_GE(index, 0);
+    ZQ::RCPtr<ZQ::LControlDescriptor> indicator;
+    copy->GetSkinDescriptor()
+        ->GetSubControlList()
+        ->GetAt(static_cast<uint32_t>(index))
+        ->CreateDerived(indicator, ZQ::WString(u"controlTransitioningToUpdateMode"));
+    (void)copy->AddSubControl(indicator);
+    ZQ::ControlRCPtr control;
+    ZQ::LControl::CreateFromDescriptor(control, nullptr, copy);
+    auto* screen = dynamic_cast<ZQ::LMainControl*>(control.Get());
+    ASSERT_NE(screen, nullptr);
+    const ZQ::ControlRCPtr bar = screen->FindChild(ZQ::WString(u"controlTransitioningToUpdateMode"));
+    ASSERT_TRUE(bar);
+
+    mEngine->deviceState = Engine::TransitioningToUpdateMode;
+    screen->UpdateControls(0, Engine::TransitioningToUpdateMode, Engine::FileFoundVersionKnown);
+    EXPECT_TRUE(bar->IsVisible(false));
+    EXPECT_FALSE(screen->FindChild(ZQ::WString(u"labelDeviceInformation"))->IsVisible(false));
+    EXPECT_EQ(screen->GetIdleCount(), 1);
+    const auto value = [&] { return bar->NormalizedToValue(bar->GetValue()); };
+    (void)bar->SetValue(bar->ValueToNormalized(10.0));
+    screen->ProcessIdle();
+    EXPECT_NEAR(value(), 12.0, 1e-9);
+    (void)bar->SetValue(bar->ValueToNormalized(98.0));
+    screen->ProcessIdle();
+    EXPECT_NEAR(value(), 100.0, 1e-9);
+    screen->ProcessIdle();
+    EXPECT_NEAR(value(), 0.0, 1e-9);
+    // The transfer's states hide it and end the animation.
+    mEngine->deviceState = Engine::UpdateInProgress;
+    screen->UpdateControls(1, Engine::UpdateInProgress, Engine::FileFoundVersionKnown);
+    EXPECT_FALSE(bar->IsVisible(false));
+    EXPECT_EQ(screen->GetIdleCount(), 0);
+    (void)control->Detach();
+}
+
+}  // namespace
