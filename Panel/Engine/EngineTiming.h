@@ -21,6 +21,9 @@ struct EngineTiming {
     Ms engineRawSendPause{60};
     Ms engineWorkerStop{60000};
     Ms engineUpdateCompletion{600000};
+    // The main screen's wait for the device to run its firmware again after an update (its steps are
+    // engineRefreshInterval).
+    Ms screenResetReturn{15000};
 
     // The transfer performer: each awaited bootloader reply, the pause at the top of a region, the
     // pause after a verify attempt, and the pacing sleep after an unacknowledged packet and before a region.
@@ -33,10 +36,11 @@ struct EngineTiming {
     EngineTiming Scaled(double factor) const
     {
         EngineTiming t = *this;
-        for (Ms* field : {&t.engineQueryReply, &t.engineUpdateModeProbe, &t.engineStartReply,
-                          &t.engineRefreshInterval, &t.engineUpdateModeReturn, &t.engineRawSendPause,
-                          &t.engineWorkerStop, &t.engineUpdateCompletion, &t.performerReply,
-                          &t.performerRegionPause, &t.performerVerifyPause, &t.performerPacing}) {
+        for (Ms* field :
+             {&t.engineQueryReply, &t.engineUpdateModeProbe, &t.engineStartReply, &t.engineRefreshInterval,
+              &t.engineUpdateModeReturn, &t.engineRawSendPause, &t.engineWorkerStop,
+              &t.engineUpdateCompletion, &t.screenResetReturn, &t.performerReply, &t.performerRegionPause,
+              &t.performerVerifyPause, &t.performerPacing}) {
             const auto scaled = static_cast<Ms::rep>(static_cast<double>(field->count()) * factor);
             *field = Ms{scaled < 1 ? 1 : scaled};
         }

@@ -7,8 +7,6 @@
 #include "ZQFramework/System/DebugLog.h"
 #include "ZQFramework/Utilities/Storage/Array.h"
 
-int32_t gExitCode = 0;
-
 namespace {
 
 using Engine = LUpdateEngineInterface;
@@ -41,6 +39,13 @@ LUpdateProcessor::LUpdateProcessor(const ZQ::WString& programFolder, const Engin
     : mProgramFolder(programFolder), mTiming(timing)
 {
     (void)LUpdateEngineInterface::Create(mEngineRCPtr, timing);
+    THROW_IF_NULL(mEngineRCPtr, "the update engine");
+}
+
+LUpdateProcessor::LUpdateProcessor(const ZQ::RCPtr<LUpdateEngineInterface>& engine,
+                                   const ZQ::WString& programFolder, const EngineTiming& timing)
+    : mEngineRCPtr(engine), mProgramFolder(programFolder), mTiming(timing)
+{
     THROW_IF_NULL(mEngineRCPtr, "the update engine");
 }
 
@@ -183,7 +188,7 @@ ZQRESULT LUpdateProcessor::Initialize(const ZQ::WString& commandLine)
     if (mEngineRCPtr->GetDeviceState() == Engine::DeviceCannotBeUpdated) {
         if (!statusRequested)
             return initialized;
-        gExitCode = 1;
+        ZQ::gExitCode = 1;
         return kEndWithoutWindow;
     }
 
@@ -196,7 +201,7 @@ ZQRESULT LUpdateProcessor::Initialize(const ZQ::WString& commandLine)
     if (statusRequested) {
         const int32_t code = StatusExitCode();
         if (code >= 0)
-            gExitCode = code;
+            ZQ::gExitCode = code;
         return kEndWithoutWindow;
     }
 
@@ -210,7 +215,6 @@ ZQRESULT LUpdateProcessor::Initialize(const ZQ::WString& commandLine)
 
     const bool silent = HasOption(kSilent);
     const bool automatic = HasOption(kStartUpdateAutomatically);
-    bool updateStarted = false;
     if (needed || mAlwaysUpdate) {
         if (!silent && !automatic)
             return S_OK;
@@ -224,16 +228,14 @@ ZQRESULT LUpdateProcessor::Initialize(const ZQ::WString& commandLine)
         }
         if (inUpdateMode) {
             const ZQRESULT started = mEngineRCPtr->StartFirmwareUpdate();
-            updateStarted = started >= 0;
             if (started < 0)
                 ZQ::gDebugLog.WriteNarrow("LUpdateProcessor: the firmware update did not start: " +
                                           ZQ::FailedResultException::ResultToString(started) + "\n");
         }
     }
 
-    // Until the main window exists, an automatic start waits for its update like a silent run: ending
-    // the program would stop the transfer and leave the device in its bootloader.
-    if (!silent && !(automatic && updateStarted))
+    // An automatic start lets the main window open and follow the update.
+    if (!silent)
         return S_OK;
     WaitForSilentUpdate();
     return kEndWithoutWindow;

@@ -5,20 +5,18 @@
 
 #include "Panel/Engine/EngineTiming.h"
 #include "Panel/Engine/UpdateEngineInterface.h"
+#include "ZQFramework/Application/ModuleValues.h"
 #include "ZQFramework/ObjectBase/RCPtr.h"
 #include "ZQFramework/ObjectBase/RefCountedObject.h"
 #include "ZQFramework/ObjectBase/Result.h"
 #include "ZQFramework/Utilities/Storage/StringT.h"
 
-// The process exit code: 0 at start, written only by LUpdateProcessor::Initialize, returned by the
-// program when its start-up ends without the main window.
-extern int32_t gExitCode;
-
 // Stands between the application and the one update engine. Initialize runs on the user-interface
 // thread and blocks it for discovery and, with "-SILENT", for the whole update.
 class LUpdateProcessor : public ZQ::LRefCountedObject {
 public:
-    // The start-up result that ends the program without its main window, with gExitCode.
+    // The start-up result that ends the program without its main window, with ZQ::gExitCode (written
+    // only by Initialize).
     static constexpr ZQRESULT kEndWithoutWindow = static_cast<ZQRESULT>(0x8000A020u);
     static constexpr const char16_t* kDefaultImageName = u"UpdateImage.vbin";
     static constexpr const char16_t* kPortName = u"Vonek ORBEL Control";
@@ -34,6 +32,9 @@ public:
     // Makes the engine. programFolder is where the default image and a named image are looked
     // for; the program passes its executable's folder and the default timing, tests a scaled copy.
     explicit LUpdateProcessor(const ZQ::WString& programFolder, const EngineTiming& timing = EngineTiming());
+    // Over an engine made elsewhere (the screen's tests hand in a scripted one).
+    LUpdateProcessor(const ZQ::RCPtr<LUpdateEngineInterface>& engine, const ZQ::WString& programFolder,
+                     const EngineTiming& timing = EngineTiming());
 
     // S_OK, kEndWithoutWindow, or the engine's non-negative Initialize result; raises
     // ZQ::FailedResultException ("Failed Result") when the engine's Initialize fails.

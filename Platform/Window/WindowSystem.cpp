@@ -418,6 +418,23 @@ void WindowSystem::PaintAndDropInput()
     }
 }
 
+void WindowSystem::PaintAndDropInputUntil(std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        PaintAndDropInput();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return;
+        const int64_t left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        int32_t wait = static_cast<int32_t>(std::min<int64_t>(left, std::numeric_limits<int32_t>::max()));
+        const int32_t timer = MillisecondsToNextTimer();
+        if (timer >= 0)
+            wait = std::min(wait, timer);
+        if (mQueued.empty())
+            (void)WaitForInput(wait, mQueued);
+    }
+}
+
 int32_t WindowSystem::RunModal(WindowHandle window)
 {
     PumpWindow* entry = Find(window);

@@ -130,6 +130,9 @@ public:
     // handles the rest, fires due timers and paints every window whose update list is not empty.
     // No idle step runs.
     void PaintAndDropInput();
+    // The same until the deadline of a steady clock: the thread sleeps while nothing comes and wakes
+    // for input, timers and wake-ups, so a blocking wait keeps its windows painted and answering.
+    void PaintAndDropInputUntil(std::chrono::steady_clock::time_point deadline);
 
     // ---- waking and exit requests ----
     // Any thread: makes a waiting pump return at once (a wake-up record).

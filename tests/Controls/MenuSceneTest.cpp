@@ -100,7 +100,8 @@ TEST_F(MenuSceneTest, TheUpdatersOwnMenuBarWithItsFileMenuOpen)
     const RCPtr<LMainMenu> bar(dynamic_cast<LMainMenu*>(created.Get()));
     ASSERT_TRUE(bar);
     (void)Root()->UpdateLayout();
-    ASSERT_EQ(1, bar->GetBarItemCount());
+    // "File", then "Options".
+    ASSERT_EQ(2, bar->GetBarItemCount());
     const RCPtr<LComboMenu> file = bar->GetBarItem(0);
     EXPECT_EQ("File", Narrow(file->GetText()));
     Click(ControlRCPtr(file.Get()));

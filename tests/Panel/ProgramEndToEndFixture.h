@@ -40,7 +40,17 @@ protected:
                 {"ORBEL_MIDI_BACKEND", "virtual"},
                 {"ORBEL_MIDI_BRIDGE", (mFolder / "bridge.sock").string()},
                 // The silent run's outcome is written to the debug log only.
-                {"ZQ_DEBUG_LOG", "1"}};
+                {"ZQ_DEBUG_LOG", "1"},
+                // No display (the program's window cannot open), the test's own single-instance and
+                // settings folders, message boxes on standard error.
+                {"DISPLAY", ""},
+                {"WAYLAND_DISPLAY", ""},
+                {"XDG_RUNTIME_DIR", (mFolder / "runtime").string()},
+                {"HOME", (mFolder / "home").string()},
+                {"ZQ_MESSAGE_BOX", "stderr"}};
+        std::filesystem::create_directories(mFolder / "runtime");
+        std::filesystem::permissions(mFolder / "runtime", std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(mFolder / "home");
     }
 
     void TearDown() override

@@ -81,11 +81,24 @@ TEST_F(ProgramEndToEndTest, SilentIfNotNeededLeavesCurrentFirmwareAlone)
     EXPECT_EQ(State()["mode"], "firmware");
 }
 
-TEST_F(ProgramEndToEndTest, PlainRunSaysTheWindowIsNotAvailableAndExitsZero)
+// Without a display the main window cannot open: the start-up error, and the start-up failure's code.
+TEST_F(ProgramEndToEndTest, PlainRunWithoutDisplayEndsWithTheStartupError)
 {
     StartSimulator({"--mode", "firmware", "--version", "1.4.9.9"});
-    EXPECT_EQ(RunUpdater({"-FIRMWARE_IMAGE_NAME=NoSuchImage.vbin"}), 0) << mLastErrors;
-    EXPECT_NE(mLastOutput.find("window is not available"), std::string::npos) << mLastOutput;
+    EXPECT_EQ(RunUpdater({"-FIRMWARE_IMAGE_NAME=NoSuchImage.vbin"}), 255) << mLastErrors;
+    EXPECT_NE(mLastErrors.find("The application encountered problems during startup and will now close."),
+              std::string::npos)
+        << mLastErrors;
+    // Discovery ran before the window was asked for.
+    EXPECT_NE(ReadFile(TranscriptFile()).find("received type=p"), std::string::npos);
+}
+
+// An installer's silent run needs no window: without a device and without a display it still ends with 0.
+TEST_F(ProgramEndToEndTest, SilentRunWithoutDeviceOrDisplayEndsWithZero)
+{
+    const fs::path image = WriteImage(mFolder / "image.vbin");
+    EXPECT_EQ(RunUpdater({"-SILENT", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + image.string()}), 0) << mLastErrors;
+    EXPECT_EQ(mLastErrors.find("will now close"), std::string::npos) << mLastErrors;
 }
 
 TEST_F(ProgramEndToEndTest, AbsolutePathInFolderWithSpaceSendsThatImage)
@@ -147,14 +160,16 @@ TEST_F(ProgramEndToEndTest, ImageNameThatIsNoUtf8UpdatesTheDevice)
     EXPECT_EQ(State()["version"], "1.5.0.2");
 }
 
-// Until the window exists, the automatic start waits for its update instead of ending mid-transfer.
+// The automatic start opens the window to follow the update; without a display the window fails, and the
+// program waits for the running transfer before it ends, so the device is never left half written.
 TEST_F(ProgramEndToEndTest, StartUpdateAutomaticallyCompletesTheUpdate)
 {
     const fs::path image = WriteImage(mFolder / "image.vbin");
     StartSimulator({"--mode", "bootloader"});
     EXPECT_EQ(RunUpdater({"-START_UPDATE_AUTOMATICALLY", "-ABSOLUTE_FIRMWARE_FILE_PATH=" + image.string()}),
-              0)
+              255)
         << mLastErrors;
+    EXPECT_NE(mLastErrors.find("an update still runs; waiting for it"), std::string::npos) << mLastErrors;
     ASSERT_TRUE(WaitForState("mode", "firmware")) << mLastErrors << ReadFile(TranscriptFile());
     EXPECT_EQ(State()["version"], "1.5.0.2");
     EXPECT_EQ(State()["verified-regions"], "0,1");

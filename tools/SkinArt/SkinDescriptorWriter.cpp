@@ -266,7 +266,8 @@ void SkinDescriptorWriter::AddMenuSkins()
     mDocument.AddNonClientList("KW.MenuItem.SubMenuArrow",
                                {{"Menu.SubmenuArrow", Dock(kFree, kFree, -8, kFree)}});
     mDocument.AddNonClientList("KW.MenuItem.Separator", {{Fill("Divider"), Dock(8, kFree, -8, kFree, 0, 1)}});
-    const TextPlacement rowText = Text("Text", 0.0f, 0.5f, 32, -8);
+    // Left-aligned after the check mark column, as desktop menus set their rows.
+    const TextPlacement rowText = Text("Text", 0.0f, 0.5f, 30, -8);
     const struct {
         const char* look;
         const char* fill;
@@ -289,7 +290,7 @@ void SkinDescriptorWriter::AddMenuSkins()
         AddFillLook(row.look, row.fill, {}, row.subMenu ? "KW.MenuItem.SubMenuArrow" : "", rowText);
     }
     AddFillLook("KW.MenuItem.UnselectedDisabled", "Transparent", {}, "",
-                Text("TextDisabled", 0.0f, 0.5f, 32, -8));
+                Text("TextDisabled", 0.0f, 0.5f, 30, -8));
     AddFillLook("KW.MenuItem.Separator", "Transparent", {}, "KW.MenuItem.Separator");
 
     // The check mark of a row: nothing while off.
@@ -354,7 +355,7 @@ void SkinDescriptorWriter::AddMenuSkins()
 
     // A title of the bar with its drop-down right below it.
     Layout popup;
-    popup.x = AxisPlacement::Fixed(0, 200);
+    popup.x = AxisPlacement::Fixed(0, 240);
     popup.y = AxisPlacement::Fixed(0, 36);
     popup.y.reference = "parent";
     popup.y.relOffset = 1.0f;
@@ -365,7 +366,7 @@ void SkinDescriptorWriter::AddMenuSkins()
         Json::array({DescriptorDocument::Control("popupMenu", "Framework.PopupMenu", "KW.PopupMenu",
                                                  With(popup, 10, 0, 0), Body("clip"))}));
     Layout title;
-    title.x = AxisPlacement::Fixed(8, 56);
+    title.x = AxisPlacement::Fixed(4, 72);
     title.y = AxisPlacement::Centred(Design::kMenuBarHeight);
     mDocument.AddControlSkin("Framework.MainMenu", "KW.MenuBar", {"KW.MenuBar"},
                              Json::array({DescriptorDocument::Control("templateMenu", "Framework.ComboMenu",
@@ -480,14 +481,20 @@ void SkinDescriptorWriter::AddMainControlSkin()
     const std::string supportAddress = "https://www.vonek.example/support";
     const FontSpec lead{kFont, kLeadSize, 0, "wrap", "clip"};
     const FontSpec button{kFont, kBodySize, kBold, "clip", "clip"};
-    // The device text and the process text share the card's first slot: whenever the device text says
-    // something (no device, scanning) the process text is hidden, and while the process text shows, the
-    // device text is blank.
+    // The device, file, process and error texts share the card's first slot: the screen never shows two
+    // of them with words at once (the file text is blank while the file is good). The progress bar comes
+    // right below it. The scan, retry and update buttons are never shown together: each takes the
+    // action's place at the bottom right.
     const Json children = Json::array({
         DescriptorDocument::Control(
             "mainMenu", "Framework.MainMenu", "KW.MenuBar",
             With(At(0, 0, width, Design::kMenuBarHeight), 5, 0, 0), Body("clip"),
-            {{"MENU_LABEL.00", "File"}, {"CONTEXT_MENU0.00.NID_MENU_FILE_SELECT", "Select Firmware File"}}),
+            {{"MENU_LABEL.00", "File"},
+             {"CONTEXT_MENU0.00.NID_MENU_FILE_SELECT", "Select Firmware File"},
+             {"CONTEXT_MENU0.01.-", ""},
+             {"CONTEXT_MENU0.02.NID_MENU_FILE_EXIT_REQ", "Exit"},
+             {"MENU_LABEL.01", "Options"},
+             {"CONTEXT_MENU1.00.NID_MENU_OPTIONS_ALLOW_DOWNGRADE", "Allow Downgrade"}}),
         DescriptorDocument::Control(
             "labelDeviceInformation", "Framework.Label", "Tarvex.Label.Body",
             With(At(48, 160, 704, 56), 0, 1, 0), Body(),
@@ -500,7 +507,7 @@ void SkinDescriptorWriter::AddMainControlSkin()
              {"LABEL_DEVICE_IN_UPDATE_MODE", "  "}}),
         DescriptorDocument::Control(
             "labelFirmwareFileInformation", "Framework.Label", "Tarvex.Label.Body",
-            With(At(48, 256, 704, 24), 0, 2, 0), Body(),
+            With(At(48, 160, 704, 56), 0, 2, 0), Body(),
             {{"LABEL_NO_FILE_DEFINED", "Use the file menu to open a firmware file."},
              {"LABEL_FIRMARE_FILE_INVALID", "The firmware update file is missing or invalid."},
              {"LABEL_FIRMARE_FILE_FOUND_VERSION_KNOWN", "   "}}),
@@ -530,7 +537,7 @@ void SkinDescriptorWriter::AddMainControlSkin()
              {"LABEL_UPDATE_TRANSITIONING_TO_UPDATE_MODE", "Your VONEK ORBEL is resetting."}}),
         DescriptorDocument::Control(
             "labelDeviceCannotUpdateError", "Framework.Label", "Tarvex.Label.Error",
-            With(At(48, 288, 704, 48), 0, 4, 0), Body(),
+            With(At(48, 160, 704, 56), 0, 4, 0), Body(),
             {{"LABEL_UPDATE_NOT_NEEDED", "The VONEK ORBEL device is up to date. An update is not needed."},
              {"LABEL_DRIVER_IS_TOO_OLD",
               "To proceed with this firmware update, you must first install the latest VONEK ORBEL driver "
@@ -551,7 +558,7 @@ void SkinDescriptorWriter::AddMainControlSkin()
               "and "
               "click \"TRY AGAIN\""}}),
         DescriptorDocument::Control("progressBar", "Framework.ProgressBar", "Tarvex.ProgressBar",
-                                    With(At(48, 384, 704, 40), 0, 5, 0), Body("clip")),
+                                    With(At(48, 216, 704, 40), 0, 5, 0), Body("clip")),
         DescriptorDocument::Control("labelFileFirmwareVersion", "Framework.Label", "Tarvex.Label.Muted",
                                     With(At(48, 464, 344, 24), 0, 6, 0), Body("clip"),
                                     {{"LABEL", "Update to firmware version: %s"}}),
@@ -562,10 +569,10 @@ void SkinDescriptorWriter::AddMainControlSkin()
                                     With(At(24, 528, 104, Design::kButtonHeight), 0, 8, 4), button,
                                     {{"LABEL", "EXIT"}}),
         DescriptorDocument::Control("buttonScanForDevice", "Framework.Button", "Tarvex.Button.Secondary",
-                                    With(At(256, 528, 168, Design::kButtonHeight), 0, 9, 2), button,
+                                    With(At(592, 528, 184, Design::kButtonHeight), 0, 9, 2), button,
                                     {{"LABEL", "SCAN FOR DEVICE"}}),
         DescriptorDocument::Control("buttonReinitialize", "Framework.Button", "Tarvex.Button.Secondary",
-                                    With(At(440, 528, 136, Design::kButtonHeight), 0, 10, 3), button,
+                                    With(At(592, 528, 184, Design::kButtonHeight), 0, 10, 3), button,
                                     {{"LABEL", "TRY AGAIN"}}),
         DescriptorDocument::Control("buttonUpdateFirmware", "Framework.Button", "Tarvex.Button.Primary",
                                     With(At(592, 528, 184, Design::kButtonHeight), 0, 11, 1), button,

@@ -7,6 +7,7 @@
 #include "ZQFramework/ControlBase/Window/FrameworkApp.h"
 #include "ZQFramework/ControlBase/Window/PointWithModifiersParam.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
+#include "ZQFramework/ControlBase/Window/SkinCursorKeys.h"
 
 namespace ZQ {
 
@@ -254,9 +255,9 @@ ZQRESULT LControl::ProcessDragMove(const RCPtr<LPointWithModifiersParam>& param)
             if (hit)
                 (void)hit->FindAcceptingControl(candidate, self, rootPointer);
         }
-        const auto showCursor = [&](const char16_t* key) {
+        const auto showCursor = [&](SkinCursor key) {
             if (rootWindow)
-                (void)rootWindow->SetCursor(GetApplicationCursor(WString(key)));
+                (void)rootWindow->SetCursor(GetApplicationCursor(SkinCursorKey(key)));
         };
         if (candidate.Get() != mDropTarget.Get()) {
             if (const ControlRCPtr old = mDropTarget) {
@@ -266,16 +267,16 @@ ZQRESULT LControl::ProcessDragMove(const RCPtr<LPointWithModifiersParam>& param)
             }
             mDropTarget = candidate;
             if (candidate) {
-                showCursor(u"UI_CURSOR_DROP_MOVE");
+                showCursor(SkinCursor::DropMove);
                 candidate->Hook33(self);
                 candidate->Hook34(self);
             } else {
-                showCursor(u"UI_CURSOR_NO_DROP");
+                showCursor(SkinCursor::NoDrop);
             }
         } else if (mDropTarget) {
             mDropTarget->Hook34(self);
         } else {
-            showCursor(u"UI_CURSOR_NO_DROP");
+            showCursor(SkinCursor::NoDrop);
         }
         if (const ControlRCPtr target = mDropTarget) {
             scroller = target;

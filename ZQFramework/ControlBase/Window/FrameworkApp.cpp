@@ -139,6 +139,15 @@ WString LFrameworkApp::GetProductName()
     return WString();
 }
 
+WString LFrameworkApp::GetAppString(const char16_t* id)
+{
+    WString text;
+    const LFrameworkApp* app = GetInstance();
+    if (!app || !app->GetSkinStringTable() || !app->GetSkinStringTable()->GetString(id, text))
+        return WString();
+    return text;
+}
+
 WString LFrameworkApp::GetSettingsVersion()
 {
     return WString(u"1_0_0");

@@ -57,6 +57,9 @@ public:
 
     // Null while no application object exists.
     static LFrameworkApp* GetInstance();
+    // The text of an id in the application's skin string table; empty without an application, a
+    // table or the id.
+    static WString GetAppString(const char16_t* id);
 
     // --- The shell's operations, in the order of the application's slots ----------------------------------
     // "NID_OPEN_APP_EDITOR_REQ" runs the installed editor hook; "NID_APP_EXIT_REQ" sets the exit flag and

@@ -51,7 +51,7 @@ protected:
 
     void SetUp() override
     {
-        gExitCode = 0;
+        ZQ::gExitCode = 0;
         mRegistry = std::make_unique<ZQTest::TempRegistryFolder>();
         mRegistry->WriteMachine(DriverHive("6.1.0"));
         mTiming = EngineTiming().Scaled(kScale);
@@ -71,7 +71,7 @@ protected:
         mSystem.reset();
         mHub.reset();
         mRegistry.reset();
-        gExitCode = 0;
+        ZQ::gExitCode = 0;
     }
 
     std::filesystem::path Folder() const { return mRegistry->Path(); }

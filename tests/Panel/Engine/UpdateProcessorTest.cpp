@@ -158,7 +158,7 @@ TEST_P(UpdateProcessorExitCodeTest, StatusRequestSetsTheExitCodeAndEndsWithoutWi
         MakeImage();
     EXPECT_EQ(mProcessor->Initialize(W("C:/prog/FirmwareUpdater -return_update_mode_status")),
               LUpdateProcessor::kEndWithoutWindow);
-    EXPECT_EQ(gExitCode, c.exitCode);
+    EXPECT_EQ(ZQ::gExitCode, c.exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UpdateProcessorExitCodeTest, ::testing::ValuesIn(kExitCases),
@@ -175,7 +175,7 @@ TEST_F(UpdateProcessorTest, WithoutStatusRequestTheExitCodeStaysAndTheWindowOpen
     AddDevice(SimulatorMode::kFirmware);
     MakeImage();
     EXPECT_EQ(mProcessor->Initialize(W("prog")), S_OK);
-    EXPECT_EQ(gExitCode, 0);
+    EXPECT_EQ(ZQ::gExitCode, 0);
     EXPECT_EQ(mProcessor->GetEngine()->GetDeviceState(), Engine::DeviceNotInUpdateMode);
 }
 
@@ -185,7 +185,7 @@ TEST_F(UpdateProcessorTest, FailedDriverCheckWithoutStatusRequestOpensTheWindowI
     AddDevice(SimulatorMode::kFirmware);
     EXPECT_EQ(mProcessor->Initialize(W("prog -SILENT")), S_OK);
     EXPECT_EQ(mProcessor->GetEngine()->GetDeviceState(), Engine::DeviceCannotBeUpdated);
-    EXPECT_EQ(gExitCode, 0);
+    EXPECT_EQ(ZQ::gExitCode, 0);
 }
 
 // --- unattended modes ------------------------------------------------------------------------------
@@ -196,7 +196,7 @@ TEST_F(UpdateProcessorTest, SilentIfNotNeededEndsWithoutWindowWhenFirmwareIsCurr
     MakeImage();
     EXPECT_EQ(mProcessor->Initialize(W("prog -SILENT_IF_UPDATE_NOT_NEEDED")),
               LUpdateProcessor::kEndWithoutWindow);
-    EXPECT_EQ(gExitCode, 0);
+    EXPECT_EQ(ZQ::gExitCode, 0);
     // The one query and nothing more: no restart request, no command.
     EXPECT_EQ(device.GetTranscript().Count(TranscriptEntry::Kind::kReceived, -1), 1u);
 }
@@ -220,7 +220,7 @@ TEST_F(UpdateProcessorTest, SilentWithCurrentFirmwareEndsWithoutAnUpdate)
     const OrbelSimulator& device = AddDevice(SimulatorMode::kFirmware, {1, 5, 0, 2});
     MakeImage();
     EXPECT_EQ(mProcessor->Initialize(W("prog -SILENT")), LUpdateProcessor::kEndWithoutWindow);
-    EXPECT_EQ(gExitCode, 0);
+    EXPECT_EQ(ZQ::gExitCode, 0);
     EXPECT_EQ(device.GetMode(), SimulatorMode::kFirmware);
     EXPECT_EQ(device.GetTranscript().Count(TranscriptEntry::Kind::kReceived, -1), 1u);
 }
@@ -241,7 +241,7 @@ TEST_F(UpdateProcessorTest, AlwaysUpdateIsReadFromTheFirstLineOnly)
     EXPECT_FALSE(other->GetAlwaysUpdate());
     EXPECT_EQ(Narrow(other->GetCommandLine()), "prog");
     EXPECT_EQ(other->Reinitialize(), S_OK);
-    EXPECT_EQ(gExitCode, 0);
+    EXPECT_EQ(ZQ::gExitCode, 0);
 }
 
 TEST_F(UpdateProcessorTest, SetAlwaysUpdateAnswersOneWhenUnchanged)

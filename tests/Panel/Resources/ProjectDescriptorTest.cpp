@@ -257,7 +257,12 @@ TEST_F(ProjectDescriptor, MendedMenuAndStatusBar)
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->GetLayout()->GetVisible());
     const std::map<std::string, std::string> menuTexts = {
-        {"MENU_LABEL.00", "File"}, {"CONTEXT_MENU0.00.NID_MENU_FILE_SELECT", "Select Firmware File"}};
+        {"MENU_LABEL.00", "File"},
+        {"CONTEXT_MENU0.00.NID_MENU_FILE_SELECT", "Select Firmware File"},
+        {"CONTEXT_MENU0.01.-", ""},
+        {"CONTEXT_MENU0.02.NID_MENU_FILE_EXIT_REQ", "Exit"},
+        {"MENU_LABEL.01", "Options"},
+        {"CONTEXT_MENU1.00.NID_MENU_OPTIONS_ALLOW_DOWNGRADE", "Allow Downgrade"}};
     EXPECT_EQ(Texts(menu->GetStringTable()), menuTexts);
 
     RCPtr<LControlDescriptor> statusBar = Child(Main(), "statusBar");
