@@ -252,6 +252,20 @@ TEST_F(SplitterTest, LooksFollowHoverDragFocusAndEnabling)
     }
 }
 
+TEST_F(SplitterTest, HoverShowsTheSizeCursorAcrossTheBar)
+{
+    const RCPtr<LSplitterBase> bar = Make();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(mApp.sizeWECursor, bar->GetCursor());
+    const PointL centre = CentreOf(ControlRCPtr(bar.Get()));
+    (void)MoveTo(600, 340);
+    const size_t before = CountCalls("SetCursor:" + std::to_string(mApp.sizeWECursor));
+    (void)MoveTo(centre.x, centre.y);
+    EXPECT_EQ(before + 1, CountCalls("SetCursor:" + std::to_string(mApp.sizeWECursor)));
+    (void)MoveTo(centre.x, centre.y + 1);  // still over the bar: no second call
+    EXPECT_EQ(before + 1, CountCalls("SetCursor:" + std::to_string(mApp.sizeWECursor)));
+}
+
 TEST_F(SplitterTest, SceneAfterADrag)
 {
     const RCPtr<LSplitterBase> bar = Make();

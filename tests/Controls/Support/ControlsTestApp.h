@@ -44,11 +44,19 @@ public:
     std::vector<std::string> modalRuns;
     int32_t modalResult = 1;
 
-    // "UI_CURSOR_IBEAM" (the text box's hover cursor) answers its own handle; other keys as the base.
+    // The text box's and the splitters' hover cursors answer handles of their own; other keys as the base.
     ZQ::CursorHandle ibeamCursor = 0xA1;
+    ZQ::CursorHandle sizeNSCursor = 0xA2;
+    ZQ::CursorHandle sizeWECursor = 0xA3;
     ZQ::CursorHandle GetCursor(const ZQ::WString& key) override
     {
-        return key == ZQ::WString(u"UI_CURSOR_IBEAM") ? ibeamCursor : TestFrameworkApp::GetCursor(key);
+        if (key == ZQ::WString(u"UI_CURSOR_IBEAM"))
+            return ibeamCursor;
+        if (key == ZQ::WString(u"UI_CURSOR_SIZE_NS"))
+            return sizeNSCursor;
+        if (key == ZQ::WString(u"UI_CURSOR_SIZE_WE"))
+            return sizeWECursor;
+        return TestFrameworkApp::GetCursor(key);
     }
 
     ZQRESULT SetCursorPos(const ZQ::PointL& screenPoint) override;
