@@ -130,6 +130,10 @@ const SdlWindowSystem::NativeWindow* SdlWindowSystem::Find(WindowHandle window) 
 
 WindowHandle SdlWindowSystem::CreateWindow(const WindowOptions& options, WindowClient* client)
 {
+    // SDL's X11 driver reads the class from this variable when video starts: the first window's
+    // class names every window of the process.
+    if (!options.windowClass.empty() && !IsVideoStarted())
+        (void)setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 1);
     if (!StartVideo())
         return WindowHandle::Null;
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -141,9 +145,6 @@ WindowHandle SdlWindowSystem::CreateWindow(const WindowOptions& options, WindowC
     const int y = options.centered ? SDL_WINDOWPOS_CENTERED : options.clientRect.y;
     const int width = std::clamp(options.clientRect.width, 1, kUnlimitedSide);
     const int height = std::clamp(options.clientRect.height, 1, kUnlimitedSide);
-    // SDL's X11 driver reads the class from this variable when it makes the window.
-    if (!options.windowClass.empty())
-        (void)setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 1);
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (!window) {
         Diagnostics::ReportProblemFormatted("SdlWindowSystem: SDL_CreateWindow failed: %s", SDL_GetError());
