@@ -573,18 +573,33 @@ void SdlWindowSystem::Translate(SDL_Event& event, std::vector<WindowInput>& out)
         SDL_free(event.drop.file);
 }
 
+namespace {
+
+// How long a read of the connection serves the loop's further asks without waiting.
+constexpr std::chrono::milliseconds kPumpInterval{2};
+
+}  // namespace
+
 bool SdlWindowSystem::WaitForInput(int32_t timeoutMs, std::vector<WindowInput>& out)
 {
     if (!mVideoStarted)
         return false;
     SDL_Event event;
     int got = 0;
-    if (timeoutMs == 0)
-        got = SDL_PollEvent(&event);
-    else if (timeoutMs < 0)
-        got = SDL_WaitEvent(&event);
-    else
-        got = SDL_WaitEventTimeout(&event, timeoutMs);
+    const auto now = std::chrono::steady_clock::now();
+    if (timeoutMs == 0 && now - mLastPump < kPumpInterval) {
+        // Asked again within the same pass: what SDL holds already (posts from other threads land
+        // there directly); the next blocking wait reads the connection first.
+        got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    } else {
+        if (timeoutMs == 0)
+            got = SDL_PollEvent(&event);
+        else if (timeoutMs < 0)
+            got = SDL_WaitEvent(&event);
+        else
+            got = SDL_WaitEventTimeout(&event, timeoutMs);
+        mLastPump = std::chrono::steady_clock::now();
+    }
     if (!got)
         return false;
     const size_t before = out.size();
