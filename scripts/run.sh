@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Sets up and builds (scripts/setup.sh), then runs the updater against the simulated ORBEL: no
-# hardware and no display needed. orbel-sim plays a device running firmware 1.4.9.9 on the MIDI
-# bridge; FirmwareUpdater runs "-SILENT" twice (the first run restarts the device into its
-# bootloader, the second updates it) and "-RETURN_UPDATE_MODE_STATUS" once. Optional: a preset name.
+# hardware needed. orbel-sim plays a device running firmware 1.4.9.9 on the MIDI bridge.
+# With a display ($DISPLAY set) the updater's window opens on it, for a user to click through the
+# update. Without one, or with --headless, FirmwareUpdater runs unattended: "-SILENT" twice (the
+# first run restarts the device into its bootloader, the second updates it) and
+# "-RETURN_UPDATE_MODE_STATUS" once. The device's version is shown before and after.
+# Usage: scripts/run.sh [--headless] [preset]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset="${1:-default}"
+headless=0
+preset="default"
+for arg in "$@"; do
+  case "$arg" in
+    --headless) headless=1 ;;
+    -*) echo "usage: scripts/run.sh [--headless] [preset]" >&2; exit 2 ;;
+    *) preset="$arg" ;;
+  esac
+done
+if [[ -z "${DISPLAY:-}" ]]; then headless=1; fi
 scripts/setup.sh "$preset"
 
 build="build/$preset"
@@ -61,6 +73,13 @@ run_updater() {
 
 await_state "mode=firmware"
 show_device
+if ((headless == 0)); then
+  # The window finds the device on the bridge at start-up; "UPDATE FIRMWARE" updates it, "EXIT" ends.
+  run_updater "$image"
+  await_state "host=none"
+  show_device
+  exit 0
+fi
 run_updater -SILENT "$image"
 await_state "mode=bootloader"
 show_device

@@ -159,7 +159,11 @@ bool LApplication::CanClose()
 {
     const ZQ::RCPtr<ZQ::LRootWindow> main = GetRootWindow(0);
     auto* screen = main ? dynamic_cast<ZQ::LMainControl*>(main->GetRootControl().Get()) : nullptr;
-    return !screen || screen->CanClose();
+    if (!screen || screen->CanClose())
+        return true;
+    // Ending now would cut the transfer and leave the device in its bootloader.
+    ZQ::gDebugLog.WriteNarrow("LApplication: closing refused while the update runs\n");
+    return false;
 }
 
 ZQRESULT LApplication::Shutdown()

@@ -130,6 +130,10 @@ const SdlWindowSystem::NativeWindow* SdlWindowSystem::Find(WindowHandle window) 
 
 WindowHandle SdlWindowSystem::CreateWindow(const WindowOptions& options, WindowClient* client)
 {
+    // SDL's X11 driver reads the class from this variable when video starts: the first window's
+    // class names every window of the process.
+    if (!options.windowClass.empty() && !IsVideoStarted())
+        (void)setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 1);
     if (!StartVideo())
         return WindowHandle::Null;
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -141,9 +145,6 @@ WindowHandle SdlWindowSystem::CreateWindow(const WindowOptions& options, WindowC
     const int y = options.centered ? SDL_WINDOWPOS_CENTERED : options.clientRect.y;
     const int width = std::clamp(options.clientRect.width, 1, kUnlimitedSide);
     const int height = std::clamp(options.clientRect.height, 1, kUnlimitedSide);
-    // SDL's X11 driver reads the class from this variable when it makes the window.
-    if (!options.windowClass.empty())
-        (void)setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 1);
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (!window) {
         Diagnostics::ReportProblemFormatted("SdlWindowSystem: SDL_CreateWindow failed: %s", SDL_GetError());
@@ -572,18 +573,33 @@ void SdlWindowSystem::Translate(SDL_Event& event, std::vector<WindowInput>& out)
         SDL_free(event.drop.file);
 }
 
+namespace {
+
+// How long a read of the connection serves the loop's further asks without waiting.
+constexpr std::chrono::milliseconds kPumpInterval{2};
+
+}  // namespace
+
 bool SdlWindowSystem::WaitForInput(int32_t timeoutMs, std::vector<WindowInput>& out)
 {
     if (!mVideoStarted)
         return false;
     SDL_Event event;
     int got = 0;
-    if (timeoutMs == 0)
-        got = SDL_PollEvent(&event);
-    else if (timeoutMs < 0)
-        got = SDL_WaitEvent(&event);
-    else
-        got = SDL_WaitEventTimeout(&event, timeoutMs);
+    const auto now = std::chrono::steady_clock::now();
+    if (timeoutMs == 0 && now - mLastPump < kPumpInterval) {
+        // Asked again within the same pass: what SDL holds already (posts from other threads land
+        // there directly); the next blocking wait reads the connection first.
+        got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    } else {
+        if (timeoutMs == 0)
+            got = SDL_PollEvent(&event);
+        else if (timeoutMs < 0)
+            got = SDL_WaitEvent(&event);
+        else
+            got = SDL_WaitEventTimeout(&event, timeoutMs);
+        mLastPump = std::chrono::steady_clock::now();
+    }
     if (!got)
         return false;
     const size_t before = out.size();

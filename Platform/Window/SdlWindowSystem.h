@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,9 @@ private:
     void Translate(SDL_Event& event, std::vector<WindowInput>& out);
 
     bool mVideoStarted = false;
+    // When the X connection was last read: the loop asks for input several times per pass, and a
+    // read on each ask cost the idle window most of its CPU.
+    std::chrono::steady_clock::time_point mLastPump{};
     std::map<uint32_t, NativeWindow> mWindows;
     // A cursor is described when it is asked for and made once video runs, so asking starts nothing.
     struct CursorEntry {

@@ -43,6 +43,46 @@ inline std::optional<PixelImage> CaptureRootWindow(const std::string& display)
     return result;
 }
 
+// The client area of the top-level window as the screen shows it (windows above it included): what a
+// user sees of it. Nothing when the display or the window cannot be read.
+inline std::optional<PixelImage> CaptureWindowArea(const std::string& display, unsigned long window)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr)
+        return std::nullopt;
+    std::optional<PixelImage> result;
+    const Window root = DefaultRootWindow(connection);
+    XWindowAttributes attributes{};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (XGetWindowAttributes(connection, window, &attributes) &&
+        XTranslateCoordinates(connection, window, root, 0, 0, &x, &y, &child)) {
+        const int screenWidth = DisplayWidth(connection, DefaultScreen(connection));
+        const int screenHeight = DisplayHeight(connection, DefaultScreen(connection));
+        const int left = std::max(x, 0), top = std::max(y, 0);
+        const int width = std::min(x + attributes.width, screenWidth) - left;
+        const int height = std::min(y + attributes.height, screenHeight) - top;
+        XImage* image = width > 0 && height > 0
+                            ? XGetImage(connection, root, left, top, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), AllPlanes, ZPixmap)
+                            : nullptr;
+        if (image != nullptr) {
+            PixelImage pixels;
+            pixels.width = width;
+            pixels.height = height;
+            pixels.pixels.resize(static_cast<size_t>(width) * height);
+            for (int row = 0; row < height; ++row)
+                for (int column = 0; column < width; ++column)
+                    pixels.pixels[static_cast<size_t>(row) * width + column] =
+                        0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu);
+            XDestroyImage(image);
+            result = std::move(pixels);
+        }
+    }
+    XCloseDisplay(connection);
+    return result;
+}
+
 // The smallest rectangle holding every pixel within tolerance of colour (RGB only); empty for none.
 inline PixelRect ColourBounds(const PixelImage& image, uint32_t colour, int32_t tolerance = 2)
 {

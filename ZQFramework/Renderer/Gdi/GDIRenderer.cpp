@@ -4,7 +4,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -20,6 +22,20 @@ static_assert(std::endian::native == std::endian::little,
 
 constexpr double kMaxOffset = 4503599627370496.0;
 constexpr float kUnitScaleTolerance = 1.1920929e-06f;
+
+// Start-up measurements read this line: the process's first frame on a window, with the steady
+// clock's time in microseconds (the system's monotonic clock).
+void MarkFirstPresentedFrame()
+{
+    static std::atomic<bool> marked{false};
+    if (marked.exchange(true))
+        return;
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    gDebugLog.WriteNarrow("LGDIRenderer: first frame presented monotonic_us=" + std::to_string(micros) +
+                          "\n");
+}
 
 double ClampOffset(double value)
 {
@@ -254,7 +270,8 @@ void LGDIRenderer::Present(LGDIRenderContextInfo& context)
         }
         shown.push_back({left, top, right - left, bottom - top});
     }
-    window->Update(shown);
+    if (window->Update(shown) && !shown.empty())
+        MarkFirstPresentedFrame();
 }
 
 ZQRESULT LGDIRenderer::RenderFinish(const RCPtr<LRenderContextInfo>& context)

@@ -38,12 +38,14 @@ TEST(SdlX11Window, XdotoolFindsTheWindowAndItsClickAndKeyArrive)
     WindowOptions options;
     options.title = kTitle;
     options.clientRect = WindowRect{100, 80, 800, 630};
+    options.windowClass = "ZQ_X11_WINDOW_TEST";
     const WindowHandle window = system.CreateWindow(options, &client);
     ASSERT_NE(window, WindowHandle::Null);
     system.SetTimer(window, 99, ZQTest::WAIT_LIMIT_MS);
 
     std::optional<std::string> found;
     std::optional<std::string> geometry;
+    std::optional<std::string> byClass;
     bool driven = false;
     client.onIdle = [&](int32_t) {
         if (driven)
@@ -56,6 +58,7 @@ TEST(SdlX11Window, XdotoolFindsTheWindowAndItsClickAndKeyArrive)
         }
         const std::string id = found->substr(0, found->find('\n'));
         geometry = server.Xdotool({"getwindowgeometry", id});
+        byClass = server.Xdotool({"search", "--classname", "ZQ_X11_WINDOW_TEST"});
         server.Xdotool({"windowfocus", "--sync", id});
         server.Xdotool({"mousemove", "--sync", "110", "100", "click", "1"});
         server.Xdotool({"key", "a"});
@@ -80,6 +83,8 @@ TEST(SdlX11Window, XdotoolFindsTheWindowAndItsClickAndKeyArrive)
     ASSERT_TRUE(found.has_value());
     ASSERT_TRUE(geometry.has_value());
     EXPECT_NE(geometry->find("Geometry: 800x630"), std::string::npos) << *geometry;
+    // The window's X class is the one its options name.
+    EXPECT_EQ(byClass, found);
     // A real display has the system's cursors and takes our own images.
     const uint32_t pixels[4] = {0xFF000000u, 0x80FFFFFFu, 0x00000000u, 0xFFFF0000u};
     EXPECT_TRUE(system.IsCursorUsable(system.GetSystemCursor(SystemCursor::Hand)));
