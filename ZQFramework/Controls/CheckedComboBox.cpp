@@ -2,6 +2,7 @@
 #include "ZQFramework/Controls/CheckedComboBox.h"
 
 #include "ZQFramework/ControlBase/Skin/Look.h"
+#include "ZQFramework/ControlBase/Window/IndexedDataParam.h"
 
 namespace ZQ {
 
@@ -112,6 +113,13 @@ NHRESULT LCheckedComboBox::OnListItemCheckChange(const NotificationDistributorRC
 {
     if (mCheckedListBoxRCPtr && mCheckedListBoxRCPtr->GetCheckedItemCount() <= 1)
         (void)UpdateLook();
+    // The box beside the text mirrors the selected entry, also when that entry is checked in the list.
+    const auto* changed = notification ? dynamic_cast<const LIndexedDataParam*>(
+                                             notification->GetAttachedObject().Get())
+                                       : nullptr;
+    const RCPtr<LButton> checkBox = GetCheckBox();
+    if (changed && checkBox && mCheckedListBoxRCPtr && changed->index == GetSelectedIndex())
+        (void)checkBox->SetValue(mCheckedListBoxRCPtr->IsItemChecked(changed->index) ? 1.0 : 0.0);
     (void)PostNotification(u"NID_ITEM_CHECK_CHANGE",
                            notification ? notification->GetAttachedObject() : nullptr);
     return NH_HANDLED;

@@ -100,7 +100,7 @@ WString LListBoxItem::GetItemText() const
 
 ZQRESULT LListBoxItem::UpdateRowState()
 {
-    SetEnabled(mItemData && !mDisabled);
+    SetEnabled(mItemData && !mDisabled && IsItemEnabled());
     (void)SelectLook(GetLookIndex());
     const RectD whole{0.0, 0.0, mRect.width, mRect.height};
     (void)Invalidate(&whole, mLayout ? mLayout->GetClip() : true);

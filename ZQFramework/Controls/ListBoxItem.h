@@ -46,6 +46,9 @@ public:
     virtual ZQRESULT SetItem(const ItemRecord* record, bool redraw);
     // The look for the current state, 0-13.
     virtual int32_t GetLookIndex();
+    // Whether the shown item may be used; rows whose items carry an enabled state of their own (menu
+    // commands) answer from it, so every refresh of the row keeps such an item's row disabled.
+    virtual bool IsItemEnabled() const { return true; }
 
     // --- LControl overrides ------------------------------------------------------------------------
     void ProcessValueChanged() override;

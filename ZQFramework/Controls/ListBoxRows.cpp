@@ -109,7 +109,7 @@ ZQRESULT LListBox::UpdateItemControl(int32_t index, int32_t& position)
     const ControlRCPtr keep(row);
     if (index < count)
         (void)row->SetItem(GetItemRecord(index), !mLoadingWhileHidden);
-    row->SetEnabled(index < count && row->GetItemData() && !row->IsItemDisabled());
+    row->SetEnabled(index < count && row->GetItemData() && !row->IsItemDisabled() && row->IsItemEnabled());
     return S_OK;
 }
 

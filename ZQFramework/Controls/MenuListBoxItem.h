@@ -13,6 +13,8 @@ public:
     ~LMenuListBoxItem() override;
 
     bool IsTransparentAtPoint(const PointL& point) override;
+    // A command the owner switched off: the row stays a disabled control and shows the disabled look.
+    bool IsItemEnabled() const override;
 };
 
 }  // namespace ZQ

@@ -40,19 +40,22 @@ protected:
         }
         return combo;
     }
-    // Toggles the check box of the entry's row in the open list.
-    void ToggleCheckOf(LCheckedComboBox* combo, int32_t index)
+    // The check box of the entry's row in the open list.
+    static RCPtr<LButton> CheckBoxOf(LCheckedComboBox* combo, int32_t index)
     {
         const RCPtr<LCheckedListBox>& list = combo->GetCheckedListBox();
-        ASSERT_TRUE(combo->IsDroppedDown());
         const int32_t position = list->GetItemPosition(index);
-        ASSERT_GE(position, 0);
-        const RCPtr<LCheckedListBoxItem> row = list->GetCheckedItemControl(static_cast<uint32_t>(position));
-        ASSERT_TRUE(row);
-        const RCPtr<LButton> box = GetChildAs<LButton>(*row, WString(u"checkBox"));
+        const RCPtr<LCheckedListBoxItem> row =
+            position >= 0 ? list->GetCheckedItemControl(static_cast<uint32_t>(position)) : nullptr;
+        return row ? GetChildAs<LButton>(*row, WString(u"checkBox")) : nullptr;
+    }
+    // A click on the check box of the entry's row in the open list, as a user makes it.
+    void ClickCheckOf(LCheckedComboBox* combo, int32_t index)
+    {
+        ASSERT_TRUE(combo->IsDroppedDown());
+        const RCPtr<LButton> box = CheckBoxOf(combo, index);
         ASSERT_TRUE(box);
-        // The value change a click on the box makes (the list's boxes set their own value).
-        (void)box->SetValue(box->GetValue() >= 0.5 ? 0.0 : 1.0);
+        Click(ControlRCPtr(box.Get()));
     }
     // Every look of the check box carries an image.
     static bool AllLooksHaveImage(const RCPtr<LButton>& box, bool expected)
@@ -95,7 +98,7 @@ TEST_F(CheckedComboBoxTest, TheFirstCheckAndTheLastUncheckSwitchTheLookRange)
         if (!combo->IsDroppedDown()) {
             ASSERT_EQ(S_OK, combo->ShowDropDown(true));
         }
-        ToggleCheckOf(combo, step.entry);
+        ClickCheckOf(combo, step.entry);
         EXPECT_EQ(step.checkedCount, combo->GetCheckedListBox()->GetCheckedItemCount());
         (void)combo->UpdateLook();
         const int32_t base = combo->IsDroppedDown() ? LComboBox::kLookOpenFocused
@@ -169,4 +172,34 @@ TEST_F(CheckedComboBoxTest, IconModeShowsTheSelectedEntrysIconInEveryLookAndIgno
 
     EXPECT_EQ(-1, combo->SetSelectedIndex(-1));
     EXPECT_TRUE(AllLooksHaveImage(box, false));
+}
+
+TEST_F(CheckedComboBoxTest, AClickOnARowsCheckBoxInTheOpenListTogglesTheEntryAndTheComboFollows)
+{
+    LCheckedComboBox* combo = Make(u"checkedComboBox");
+    ASSERT_NE(nullptr, combo);
+    ASSERT_EQ(2, combo->SetSelectedIndex(2));
+    Listen(ControlRCPtr(combo), {u"NID_ITEM_CHECK_CHANGE"});
+    // Opened by a click, as a user opens it.
+    Click(ControlRCPtr(combo));
+    ASSERT_TRUE(combo->IsDroppedDown());
+
+    ClickCheckOf(combo, 2);
+    const RCPtr<LCheckedListBox>& list = combo->GetCheckedListBox();
+    EXPECT_TRUE(list->IsItemChecked(2));
+    EXPECT_EQ(1, list->GetCheckedItemCount());
+    EXPECT_EQ((std::vector<std::string>{"checked:NID_ITEM_CHECK_CHANGE"}), Events());
+    EXPECT_TRUE(combo->IsDroppedDown());
+    EXPECT_EQ(1.0, CheckBoxOf(combo, 2)->GetValue());
+    EXPECT_GE(combo->GetCurrentLookIndex(), LCheckedComboBox::kCheckedLookOffset);
+    // The combo's own box mirrors the selected entry.
+    EXPECT_EQ(1.0, combo->GetCheckBox()->GetValue());
+    EXPECT_EQ("Hat", Narrow(combo->GetText()));
+
+    ClickCheckOf(combo, 2);
+    EXPECT_FALSE(list->IsItemChecked(2));
+    EXPECT_EQ(0, list->GetCheckedItemCount());
+    EXPECT_EQ(2u, Events().size());
+    EXPECT_LT(combo->GetCurrentLookIndex(), LCheckedComboBox::kCheckedLookOffset);
+    EXPECT_EQ(0.0, combo->GetCheckBox()->GetValue());
 }

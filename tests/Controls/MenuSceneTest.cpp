@@ -1,4 +1,4 @@
-// The menu scene: a menu bar with its drop-down open showing a check mark, a separator and a shortcut text, and an open submenu, against a golden image.
+// The menu scene: a menu bar with its drop-down open showing a check mark, a disabled item, a separator and a shortcut text, and an open submenu, against a golden image.
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
@@ -23,6 +23,7 @@ TEST_F(MenuSceneTest, ABarWithItsDropDownAndASubmenuOpen)
     (void)mRootWindow->GetHotKeyManager()->GetShortcuts().AddKeyCode(KeyCode::FromVirtualKey(0x4F, 1),
                                                                      WString(u"NID_MENU_FILE_SELECT"));
     mStandIn->checked.insert("NID_MENU_OPTIONS_ALLOW_DOWNGRADE");
+    mStandIn->disabled.insert("NID_RESTORE_BACKUP");
     ControlRCPtr created;
     mApp.mFactory->CreateControl(created, DeriveFrom(SkinDescriptor(u"fileMenuBar"), u"mainMenu"),
                                  ConstRCPtr<LControl>(Root().Get()));
@@ -31,7 +32,8 @@ TEST_F(MenuSceneTest, ABarWithItsDropDownAndASubmenuOpen)
     ASSERT_FALSE(bar->SetMenuItemUpdater(mStandIn->GetMenuItemUpdater()));
     ASSERT_GE(
         bar->SetMenu(0, BuildMenu({"Select Firmware File|NID_MENU_FILE_SELECT",
-                                   "Allow Downgrade|NID_MENU_OPTIONS_ALLOW_DOWNGRADE", "-", "Recent Files>",
+                                   "Allow Downgrade|NID_MENU_OPTIONS_ALLOW_DOWNGRADE",
+                                   "Restore Backup|NID_RESTORE_BACKUP", "-", "Recent Files>",
                                    "orbel-1.4.vbin|NID_RECENT_1", "orbel-1.3.vbin|NID_RECENT_2", "<",
                                    "Export>", "Log|NID_EXPORT_LOG", "<", "Exit|NID_MENU_FILE_EXIT_REQ"})),
         0);
@@ -41,7 +43,8 @@ TEST_F(MenuSceneTest, ABarWithItsDropDownAndASubmenuOpen)
     Click(ControlRCPtr(file.Get()));
     const RCPtr<LPopupMenu> popup = file->GetPopupMenu();
     ASSERT_TRUE(file->IsDroppedDown());
-    const PointL recent = RowCentre(popup, 3);
+    constexpr int32_t kRecent = 4;
+    const PointL recent = RowCentre(popup, kRecent);
     (void)MoveTo(recent.x, recent.y);
     Idle(10);
     const RCPtr<LPopupMenu> submenu = popup->GetOpenSubmenu();
@@ -49,12 +52,13 @@ TEST_F(MenuSceneTest, ABarWithItsDropDownAndASubmenuOpen)
     (void)Root()->UpdateLayout();
 
     EXPECT_NEAR(file->GetRootPosition().y + file->GetRect().height, popup->GetRootPosition().y, 1.0);
-    const RectD row = popup->GetItemRect(3);
+    const RectD row = popup->GetItemRect(kRecent);
     const PointD popupOrigin = popup->GetRootPosition();
     const RectD client = popup->GetLookClientRect(-1);
     EXPECT_NEAR(popupOrigin.x + client.x + row.x + row.width, submenu->GetRootPosition().x, 1.0);
     EXPECT_NEAR(popupOrigin.y + client.y + row.y, submenu->GetRootPosition().y, 1.0);
     EXPECT_TRUE(popup->IsItemChecked(1));
+    EXPECT_FALSE(popup->IsItemSelectable(2));
     EXPECT_EQ("Ctrl+O", Narrow(popup->GetMenuItem(0)->GetKeyText()));
 
     const PixelImage image = Render();

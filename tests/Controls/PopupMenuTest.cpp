@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
+#include "ZQFramework/ControlBase/Skin/Look.h"
 #include "ZQFramework/ControlBase/Window/GlobalHotKeyManager.h"
 #include "ZQFramework/ControlBase/Window/KeyCode.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
@@ -89,6 +90,57 @@ TEST_F(PopupMenuTest, TheStateRefreshNeverChecksOrDisablesASeparatorButRenamesAn
     EXPECT_EQ(1, popup->GetSeparatorCount());
     EXPECT_LT(popup->GetSeparatorHeight(), popup->GetRowHeight());
     EXPECT_EQ(2 * popup->GetRowHeight() + popup->GetSeparatorHeight(), popup->GetItemsHeight());
+}
+
+TEST_F(PopupMenuTest, ADisabledItemKeepsTheDisabledLookUnderThePointerAndAClickSendsNothing)
+{
+    mStandIn->disabled.insert("NID_B");
+    mStandIn->TakeCommand(u"NID_B");
+    mStandIn->TakeCommand(u"NID_A");
+    const RCPtr<LMenuDescriptor> menu = BuildMenu({"A|NID_A", "B|NID_B"});
+    menu->GetItem(1)->SetKeyText(WString(u"Ctrl+B"));
+    const RCPtr<LPopupMenu> popup = OpenContextMenu(menu);
+    ASSERT_TRUE(popup);
+    const auto rowOf = [&](int32_t index) {
+        return popup->GetCheckedItemControl(static_cast<uint32_t>(popup->GetItemPosition(index)));
+    };
+    const RCPtr<LCheckedListBoxItem> disabled = rowOf(1);
+    ASSERT_TRUE(disabled);
+    EXPECT_EQ(LListBoxItem::kUnselectedDisabled, disabled->GetCurrentLookIndex());
+    EXPECT_FALSE(disabled->IsEnabled(true));
+    EXPECT_EQ(LListBoxItem::kUnselected, rowOf(0)->GetCurrentLookIndex());
+    EXPECT_TRUE(rowOf(0)->IsEnabled(true));
+    // The shortcut text is drawn with the disabled look's text part too.
+    const ControlRCPtr hotKey = disabled->FindChild(WString(u"hotKeyLabel"));
+    ASSERT_TRUE(hotKey);
+    EXPECT_EQ(disabled->GetLook(LListBoxItem::kUnselectedDisabled)->GetTextPart().Get(),
+              hotKey->GetLook(hotKey->GetCurrentLookIndex())->GetTextPart().Get());
+
+    // Hovering and pressing change neither the look nor the selection, and the release sends no command.
+    const PointL centre = RowCentre(popup, 1);
+    (void)MoveTo(centre.x, centre.y);
+    Idle(2);
+    EXPECT_EQ(LListBoxItem::kUnselectedDisabled, disabled->GetCurrentLookIndex());
+    EXPECT_NE(1, popup->GetFocusIndex());
+    (void)PressAt(centre.x, centre.y);
+    EXPECT_EQ(LListBoxItem::kUnselectedDisabled, disabled->GetCurrentLookIndex());
+    (void)ReleaseAt(centre.x, centre.y);
+    EXPECT_TRUE(mStandIn->commands.empty());
+    EXPECT_TRUE(popup->IsVisible(true));
+
+    // Enabled again (as the state refresh applies it), the same row takes the pointer's looks and the command.
+    popup->GetMenuItem(1)->SetEnabled(true);
+    int32_t position = -1;
+    (void)popup->UpdateItemControl(1, position);
+    EXPECT_TRUE(disabled->IsEnabled(true));
+    const PointL first = RowCentre(popup, 0);
+    (void)MoveTo(first.x, first.y);
+    (void)MoveTo(centre.x, centre.y);
+    EXPECT_EQ(1, popup->GetFocusIndex());
+    EXPECT_NE(LListBoxItem::kUnselectedDisabled, disabled->GetCurrentLookIndex());
+    (void)PressAt(centre.x, centre.y);
+    (void)ReleaseAt(centre.x, centre.y);
+    EXPECT_EQ((std::vector<std::string>{"NID_B(1)"}), mStandIn->commands);
 }
 
 TEST_F(PopupMenuTest, AnItemWithSubmenuAndCommandActivatesAndOneWithoutCommandOpensItsSubmenu)

@@ -20,7 +20,7 @@ constexpr int32_t kScrollBarThickness = 12;
 constexpr int32_t kMenuRowHeight = 28;
 
 // The colour of every fill and text part, by the colorizer's name.
-const std::array<std::pair<const char*, ArtColor>, 30> kColors = {{
+const std::array<std::pair<const char*, ArtColor>, 29> kColors = {{
     {"Transparent", Palette::kTransparent},
     {"White", Rgb(0xFFFFFF)},
     {"Black", Rgb(0x000000)},
@@ -43,7 +43,6 @@ const std::array<std::pair<const char*, ArtColor>, 30> kColors = {{
     {"Text", Palette::kText},
     {"TextMuted", Palette::kTextMuted},
     {"TextDisabled", Palette::kTextDisabled},
-    {"TextError", Palette::kTextError},
     {"TextOnAccent", Palette::kTextOnAccent},
     {"TextOnDark", Palette::kTextOnDark},
     {"Window", Palette::kWindow},
@@ -177,7 +176,6 @@ void SkinDescriptorWriter::AddLabelSkins()
     } labels[] = {
         {"Tarvex.Label.Body", "Text", 0.0f, 0.0f},
         {"Tarvex.Label.Lead", "TextStrong", 0.0f, 0.0f},
-        {"Tarvex.Label.Error", "TextError", 0.0f, 0.0f},
         {"Tarvex.Label.Muted", "TextMuted", 0.0f, 0.5f},
         {"Tarvex.Label.Version", "TextMuted", 1.0f, 0.5f},
         {"Tarvex.StatusBar.Text", "TextMuted", 0.0f, 0.5f},
@@ -535,9 +533,11 @@ void SkinDescriptorWriter::AddMainControlSkin()
               "and replug in the device and click \"TRY AGAIN\""},
              {"LABEL_UPDATE_TRANSITIONING_AFTER_UPDATE", "Your VONEK ORBEL is resetting."},
              {"LABEL_UPDATE_TRANSITIONING_TO_UPDATE_MODE", "Your VONEK ORBEL is resetting."}}),
+        // The same label tells "up to date" and the failures, so it takes the process label's strong
+        // neutral look: red would make the good news read as an error.
         DescriptorDocument::Control(
-            "labelDeviceCannotUpdateError", "Framework.Label", "Tarvex.Label.Error",
-            With(At(48, 160, 704, 56), 0, 4, 0), Body(),
+            "labelDeviceCannotUpdateError", "Framework.Label", "Tarvex.Label.Lead",
+            With(At(48, 160, 704, 56), 0, 4, 0), lead,
             {{"LABEL_UPDATE_NOT_NEEDED", "The VONEK ORBEL device is up to date. An update is not needed."},
              {"LABEL_DRIVER_IS_TOO_OLD",
               "To proceed with this firmware update, you must first install the latest VONEK ORBEL driver "

@@ -37,7 +37,6 @@ inline constexpr ArtColor kTextStrong = Rgb(0x111827);
 inline constexpr ArtColor kText = Rgb(0x1F2937);
 inline constexpr ArtColor kTextMuted = Rgb(0x4B5563);
 inline constexpr ArtColor kTextDisabled = Rgb(0x9CA3AF);
-inline constexpr ArtColor kTextError = Rgb(0xB42318);
 inline constexpr ArtColor kTextOnAccent = Rgb(0xFFFFFF);
 inline constexpr ArtColor kTextOnDark = Rgb(0xFFFFFF);
 inline constexpr ArtColor kTextOnDarkMuted = Rgb(0xCBD5E1);

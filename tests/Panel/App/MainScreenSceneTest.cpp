@@ -1,6 +1,7 @@
 // The main screen as users see it: the program's own skin rendered in its states, against reviewed goldens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -129,5 +130,77 @@ INSTANTIATE_TEST_SUITE_P(States, MainScreenSceneTest, ::testing::ValuesIn(kScene
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));
                          });
+
+// The darkest pixel of the control's rectangle: the ink of its text.
+uint32_t InkOf(const ZQTest::PixelImage& image, const ZQ::LControl& control)
+{
+    const ZQ::PointD origin = control.GetRootPosition();
+    const ZQ::RectD& rect = control.GetRect();
+    uint32_t ink = 0xFFFFFFFF;
+    int darkest = 3 * 255 + 1;
+    for (int32_t y = static_cast<int32_t>(origin.y); y < static_cast<int32_t>(origin.y + rect.height); ++y) {
+        for (int32_t x = static_cast<int32_t>(origin.x); x < static_cast<int32_t>(origin.x + rect.width);
+             ++x) {
+            const uint32_t pixel = image.At(x, y);
+            const int sum = static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
+            if (sum < darkest) {
+                darkest = sum;
+                ink = pixel;
+            }
+        }
+    }
+    return ink;
+}
+
+struct LabelCase {
+    const char* name;
+    bool upToDate;
+    int32_t errorCode;
+};
+
+void PrintTo(const LabelCase& label, std::ostream* out)
+{
+    *out << label.name;
+}
+
+class CannotUpdateLabelTest : public ScreenTest, public ::testing::WithParamInterface<LabelCase> {};
+
+// One label tells both "up to date" and the failures: its ink is a strong neutral, never an alarm red.
+TEST_P(CannotUpdateLabelTest, DrawsItsTextInAStrongNeutralInk)
+{
+    const LabelCase& label = GetParam();
+    mEngine->deviceState = Engine::DeviceNotInUpdateMode;
+    mEngine->deviceVersion = "1.5.0.2";
+    ASSERT_TRUE(Open());
+    if (label.upToDate) {
+        mEngine->updateNeeded = false;
+        // The allow-downgrade option switched off.
+        (void)Screen().ReceiveNotification(nullptr,
+                                           ZQ::LNotification::Create(u"NID_MENU_OPTIONS_ALLOW_DOWNGRADE"));
+        Screen().UpdateControls(0, Engine::DeviceNotInUpdateMode, Engine::FileFoundVersionKnown);
+        EXPECT_EQ(SkinText(u"labelDeviceCannotUpdateError", u"LABEL_UPDATE_NOT_NEEDED"),
+                  TextOf(u"labelDeviceCannotUpdateError"));
+    } else {
+        mEngine->updateNeeded = true;
+        mEngine->errorCode = label.errorCode;
+        mEngine->deviceState = Engine::DeviceCannotBeUpdated;
+        Screen().UpdateControls(0, Engine::DeviceCannotBeUpdated, Engine::FileFoundVersionKnown);
+    }
+    Idle();
+    ASSERT_TRUE(Shown(u"labelDeviceCannotUpdateError"));
+    const uint32_t ink = InkOf(Render(), *Child(u"labelDeviceCannotUpdateError"));
+    const int red = static_cast<int>((ink >> 16) & 0xFF);
+    const int green = static_cast<int>((ink >> 8) & 0xFF);
+    const int blue = static_cast<int>(ink & 0xFF);
+    EXPECT_LE(std::max({red, green, blue}) - std::min({red, green, blue}), 24) << std::hex << ink;
+    EXPECT_LT(red + green + blue, 3 * 64) << std::hex << ink;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CannotUpdateLabelTest,
+                         ::testing::Values(LabelCase{"UpToDate", true, Engine::NoReason},
+                                           LabelCase{"DriverTooOld", false, Engine::DriverTooOld},
+                                           LabelCase{"DeviceAccessFailure", false,
+                                                     Engine::DeviceAccessFailure}),
+                         [](const ::testing::TestParamInfo<LabelCase>& info) { return info.param.name; });
 
 }  // namespace
