@@ -40,7 +40,8 @@ int CompareDescending(const void* a, const void* b)
 
 }  // namespace
 
-LMultiColumnListBox::LMultiColumnListBox(const ControlRCPtr& parent, const WString& name) : LPanel(parent, name)
+LMultiColumnListBox::LMultiColumnListBox(const ControlRCPtr& parent, const WString& name)
+    : LPanel(parent, name)
 {
 }
 
@@ -182,7 +183,8 @@ RectD LMultiColumnListBox::GetClientRect()
     PointD bars;
     GetScrollBarSizes(bars);
     const double width = GetLookClientRect(-1).width - bars.x;
-    return {first.GetRect().x, first.GetRect().y, width > 0.0 ? width : 0.0, first.GetLookClientRect(-1).height};
+    return {first.GetRect().x, first.GetRect().y, width > 0.0 ? width : 0.0,
+            first.GetLookClientRect(-1).height};
 }
 
 void LMultiColumnListBox::ProcessChildRectChange(const ControlRCPtr& child)
@@ -280,6 +282,7 @@ int32_t LMultiColumnListBox::RemoveRow(int32_t row)
         if (result < 0)
             break;
     }
+    RefreshColumnExtents();
     (void)UpdateClientExtent();
     return result;
 }
@@ -300,11 +303,23 @@ int32_t LMultiColumnListBox::SetRowCount(int32_t count)
 bool LMultiColumnListBox::RemoveAllItems()
 {
     const ControlRCPtr self(this);
+    bool done = true;
     for (size_t c = mColumns.size(); c-- > 0;) {
-        if (mColumns[c]->RemoveAllItems() < 0)
-            return false;
+        if (mColumns[c]->RemoveAllItems() < 0) {
+            done = false;
+            break;
+        }
     }
-    return true;
+    RefreshColumnExtents();
+    (void)UpdateClientExtent();
+    return done;
+}
+
+void LMultiColumnListBox::RefreshColumnExtents()
+{
+    // A list box keeps the height of removed items in its extent; the table's height is column 0's.
+    for (size_t c = mColumns.size(); c-- > 0;)
+        (void)mColumns[c]->UpdateClientExtent();
 }
 
 RCPtr<LTaggableObject> LMultiColumnListBox::GetItemData(int32_t column, int32_t row)
@@ -418,8 +433,8 @@ ZQRESULT LMultiColumnListBox::PerformSort(int32_t column)
 
     // The columns' selection changes below are the sort's own: the table must not copy them.
     for (size_t c = mColumns.size(); c-- > 0;)
-        VERIFY_SUCCEEDED(
-            UnregisterForNotification(NotificationDistributorRCPtr(mColumns[c].Get()), u"NID_SELECTION_CHANGE"));
+        VERIFY_SUCCEEDED(UnregisterForNotification(NotificationDistributorRCPtr(mColumns[c].Get()),
+                                                   u"NID_SELECTION_CHANGE"));
     for (size_t c = mColumns.size(); c-- > 0;)
         mColumns[c]->DeselectAll();
 
@@ -479,7 +494,6 @@ NHRESULT LMultiColumnListBox::OnColumnHoverNotification(const NotificationDistri
     if (source < 0 || !param)
         return 1;
     const ControlRCPtr self(this);
-    const ConstRCPtr<LRefCountedObject> keepParam(param);
     const bool before = (param->previousConditions & kConditionHover) != 0;
     const bool now = (param->conditions & kConditionHover) != 0;
     for (size_t c = mColumns.size(); c-- > 0;) {
@@ -548,8 +562,8 @@ NHRESULT LMultiColumnListBox::OnColumnItemNotification(const NotificationDistrib
     return 1;
 }
 
-NHRESULT LMultiColumnListBox::OnColumnHeaderClickNotification(const NotificationDistributorRCPtr& distributorRCPtr,
-                                                              const ConstNotificationRCPtr&)
+NHRESULT LMultiColumnListBox::OnColumnHeaderClickNotification(
+    const NotificationDistributorRCPtr& distributorRCPtr, const ConstNotificationRCPtr&)
 {
     for (size_t h = mColumnHeaders.size(); h-- > 0;) {
         if (static_cast<const LNotificationDistributor*>(mColumnHeaders[h].Get()) == distributorRCPtr.Get()) {

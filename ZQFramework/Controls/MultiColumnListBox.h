@@ -112,6 +112,8 @@ protected:
     bool IsColumn(int32_t column) const { return static_cast<uint32_t>(column) < mColumns.size(); }
     // Re-applies the vertical axis with its position docked, so the table's scrolling leaves it in place.
     static void DockVertically(LControl& child);
+    // Each column's extent from its items (removing items leaves a list box's extent as it was).
+    void RefreshColumnExtents();
 
     std::vector<RCPtr<LListBox>> mColumns;
     std::vector<RCPtr<LButton>> mColumnHeaders;

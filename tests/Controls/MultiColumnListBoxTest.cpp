@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ContainerDescriptors.h"
 #include "ListBoxTestSupport.h"
 #include "NoChildren.h"
 #include "ZQFramework/ControlBase/Window/ControlCondition.h"
@@ -47,8 +48,9 @@ protected:
         const ControlRCPtr control = Add(u"table", 20, 20, 362, height);
         RCPtr<LMultiColumnListBox> table(dynamic_cast<LMultiColumnListBox*>(control.Get()));
         EXPECT_TRUE(table);
-        if (table)
+        if (table) {
             EXPECT_EQ(3, table->GetColumnCount());
+        }
         return table;
     }
 
@@ -64,7 +66,8 @@ protected:
             const RCPtr<TaggableObjectArray> cells = TaggableObjectArray::Create(0, 0);
             for (const char16_t* text : row)
                 (void)cells->AsArray().AddItem(LStringWrapper::CreateTaggable(WString(text)));
-            EXPECT_EQ(table->GetItemCount(), table->InsertRow(table->GetItemCount(), *cells));
+            const int32_t end = table->GetItemCount();
+            EXPECT_EQ(end, table->InsertRow(end, *cells));
         }
         return table;
     }
@@ -108,11 +111,13 @@ protected:
         return RowCentre(ColumnList(table, column), position);
     }
 
-    RCPtr<AttachmentRecorder> Record(const ControlRCPtr& control, std::initializer_list<const char16_t*> names)
+    RCPtr<AttachmentRecorder> Record(const ControlRCPtr& control,
+                                     std::initializer_list<const char16_t*> names)
     {
         const RCPtr<AttachmentRecorder> recorder(new AttachmentRecorder);
         for (const char16_t* name : names)
-            EXPECT_NE(0u, recorder->RegisterForNotification(NotificationDistributorRCPtr(control.Get()), name, 0));
+            EXPECT_NE(
+                0u, recorder->RegisterForNotification(NotificationDistributorRCPtr(control.Get()), name, 0));
         mRecorders.push_back(recorder);
         return recorder;
     }
@@ -344,18 +349,20 @@ TEST_F(MultiColumnTest, RemoveRowAnswersTheNewCount)
     EXPECT_EQ(5, table->SetRowCount(5));
     for (int32_t c = 0; c < 3; ++c)
         EXPECT_EQ(5, ColumnList(*table, c).GetItemCount()) << c;
+    EXPECT_EQ(5.0 * kRowHeight, table->GetClientExtentSize().y);
     EXPECT_TRUE(table->RemoveAllItems());
     EXPECT_EQ(0, table->GetItemCount());
     EXPECT_EQ(0, ColumnList(*table, 2).GetItemCount());
+    EXPECT_EQ(0.0, table->GetClientExtentSize().y);
 }
 
 TEST_F(MultiColumnTest, ItemNotificationsReachTheOwnerWithColumnAndRow)
 {
     const RCPtr<LMultiColumnListBox> table = NumberedTable(6);
     ASSERT_TRUE(table);
-    const RCPtr<AttachmentRecorder> recorder =
-        Record(ControlRCPtr(table.Get()),
-               {u"NID_ITEM_RIGHT_CLICK", u"NID_ITEM_DOUBLE_CLICKED", u"NID_ITEM_ACTIVATED"});
+    const RCPtr<AttachmentRecorder> recorder = Record(
+        ControlRCPtr(table.Get()),
+        {u"NID_ITEM_RIGHT_CLICK", u"NID_ITEM_DOUBLE_CLICKED", u"NID_ITEM_ACTIVATED"});
     const PointL cell = Cell(*table, 1, 2);
     (void)MoveTo(cell.x, cell.y);
     (void)PressAt(cell.x, cell.y, 4);
@@ -423,6 +430,47 @@ TEST_F(MultiColumnTest, HeadersTakeTextsAndTheTableMeasuresItsColumns)
     EXPECT_TRUE(ColumnList(*table, 1).IsNotFocusable());
     EXPECT_TRUE(ColumnList(*table, 2).IsNotFocusable());
     EXPECT_TRUE(Header(*table, 0)->IsNotFocusable());
+}
+
+namespace {
+
+// A column whose rows count as editable, whatever its template.
+class LEditableColumn : public LListBox {
+public:
+    LEditableColumn(const ControlRCPtr& parent, const WString& name) : LListBox(parent, name) {}
+    bool IsEditable() const override { return true; }
+};
+
+}  // namespace
+
+TEST_F(MultiColumnTest, AnEditableColumnTakesTheFocusWithColumnZeroAndTheOthersDoNot)
+{
+    ASSERT_EQ(S_OK, mApp.mFactory->RegisterControlClass(WString(u"Tests.EditableColumn"),
+                                                        &LControl::Create<LEditableColumn>));
+    const RCPtr<LControlDescriptor> described = Describe(u"Framework.listbox2ColumnSortable", u"edited",
+                                                         {Palette::kView});
+    Place(described, 20, 20, 300, 100);
+    const char16_t* const classes[] = {u"Framework.listboxNoScroll", u"Tests.EditableColumn",
+                                       u"Framework.listboxNoScroll", u"Framework.listboxNoScroll"};
+    for (int32_t c = 0; c < 4; ++c) {
+        const WString name = WString::FromFormat(u"listboxNoScroll%d", c + 1);
+        const RCPtr<LControlDescriptor> column = Describe(classes[c], name.GetString(), {Palette::kView});
+        SetAxis(column, 0, At(75.0 * c), Self(75));
+        SetAxis(column, 1, At(0), Client(1.0f));
+        SetLayoutOrder(column, c);
+        // Column 0 is designed out of the tab order: an editable column brings it back.
+        SetTabStop(column, c == 0 ? -1 : 0);
+        AddChild(described, column);
+    }
+    ControlRCPtr control;
+    (void)LControl::CreateFromDescriptor(control, Root(), described);
+    const RCPtr<LMultiColumnListBox> table(dynamic_cast<LMultiColumnListBox*>(control.Get()));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(4, table->GetColumnCount());
+    EXPECT_FALSE(ColumnList(*table, 0).IsNotFocusable());
+    EXPECT_FALSE(ColumnList(*table, 1).IsNotFocusable());
+    EXPECT_TRUE(ColumnList(*table, 2).IsNotFocusable());
+    EXPECT_TRUE(ColumnList(*table, 3).IsNotFocusable());
 }
 
 TEST_F(NoChildrenTest, AColumnlessTableHasNoRowsAndRefusesRowOperations)
