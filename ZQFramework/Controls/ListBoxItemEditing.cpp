@@ -51,7 +51,8 @@ ZQRESULT LListBoxItem::PostInitialize()
     if (mEditor) {
         // An editor of another class gets no handler: nothing of it counts as an edit.
         if (const char16_t* name = GetEditorNotificationName())
-            (void)RegisterClassHandler(&LListBoxItem::EndEdit, NotificationDistributorRCPtr(mEditor.Get()), name);
+            (void)RegisterClassHandler(&LListBoxItem::EndEdit, NotificationDistributorRCPtr(mEditor.Get()),
+                                       name);
         (void)mEditor->SetVisible(false);
     }
     SetNotFocusable(!mEditor);
@@ -79,8 +80,8 @@ ZQRESULT LListBoxItem::ReadCreateParams()
 {
     LControl* parent = GetParent();
     const RCPtr<LControlDescriptor> parentDescriptor = parent ? parent->GetDescriptor() : nullptr;
-    const RCPtr<LCreateParamTable> parentParams =
-        parentDescriptor ? parentDescriptor->GetCreateParams() : nullptr;
+    const RCPtr<LCreateParamTable> parentParams = parentDescriptor ? parentDescriptor->GetCreateParams()
+                                                                   : nullptr;
     if (!parentParams)
         return S_FALSE;
     LCreateParamTable::ParamMap entries;
@@ -127,8 +128,9 @@ void LListBoxItem::RefreshEditor()
             mChoicesPending = true;
         } else {
             // Mended: a combo box may select or add the text as it takes it, which is no edit either.
-            const CAutoNotificationDisabler<LListBoxItem> silent(
-                mNotificationHandlerRCPtr, NotificationDistributorRCPtr(editor.Get()), u"NID_SELECTION_CHANGE");
+            const CAutoNotificationDisabler<LListBoxItem> silent(mNotificationHandlerRCPtr,
+                                                                 NotificationDistributorRCPtr(editor.Get()),
+                                                                 u"NID_SELECTION_CHANGE");
             if (const RCPtr<LListBox> list = combo->GetListBox()) {
                 (void)combo->SetSelectedIndex(-1);
                 (void)list->RemoveAllItems();
@@ -211,7 +213,8 @@ void LListBoxItem::ProcessConditionsChange(const RCPtr<LConditionsParam>& param)
 ZQRESULT LListBoxItem::ProcessUnhandledKey(const RCPtr<LKeyParam>& param)
 {
     if (mEditor && param &&
-        (param->key == KeyCode::FromVirtualKey(kVkReturn, 0) || param->key == KeyCode::FromVirtualKey(kVkEscape, 0))) {
+        (param->key == KeyCode::FromVirtualKey(kVkReturn, 0) ||
+         param->key == KeyCode::FromVirtualKey(kVkEscape, 0))) {
         const ControlRCPtr self(this);
         mEditor->SetNotFocusable(true);
         (void)SetFocus(true);

@@ -79,7 +79,10 @@ protected:
         }
         return indices;
     }
-    static LControl* Editor(LListBox& list, uint32_t position) { return Row(list, position)->GetEditor().Get(); }
+    static LControl* Editor(LListBox& list, uint32_t position)
+    {
+        return Row(list, position)->GetEditor().Get();
+    }
     // A text box below the lists takes the focus: the rows of a focused list would take it as they fill.
     void FocusElsewhere()
     {
