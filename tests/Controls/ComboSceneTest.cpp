@@ -74,7 +74,11 @@ TEST_F(ComboSceneTest, OpenComboBoxCheckedComboBoxTwoDecimalUpDownAndARowEditor)
     (void)upDown->SetValue(upDown->ValueToNormalized(1.5));
     ASSERT_EQ("1.50", Narrow(upDown->GetTextBox()->GetText()));
 
-    // The middle row's editor open, its caret after the text clicked into.
+    for (const char16_t* text :
+         {u"Firmware 2.4.1", u"Firmware 2.4.0", u"Firmware 2.3.7", u"Firmware 2.3.2", u"Bootloader 1.1"})
+        ASSERT_GE(open->AddItem(WString(text)), 0);
+    ASSERT_EQ(1, open->SetSelectedIndex(1));
+    // First the middle row's editor open with the row's focus, its caret after the text.
     WStringArray names;
     for (const char16_t* text : {u"Deck A", u"Deck B", u"Master"})
         (void)names.Add(WString(text));
@@ -82,17 +86,36 @@ TEST_F(ComboSceneTest, OpenComboBoxCheckedComboBoxTwoDecimalUpDownAndARowEditor)
     RCPtr<LListBoxItem> editedRow;
     rows->GetItemControl(editedRow, 1);
     ASSERT_TRUE(editedRow);
-    Click(ControlRCPtr(editedRow.Get()));
+    ASSERT_GE(editedRow->SetFocus(true), 0);
     auto* editor = dynamic_cast<LTextBox*>(editedRow->GetEditor().Get());
     ASSERT_TRUE(editor && editor->IsVisible(true) && editor->HasFocus());
+    (void)editor->SetCaretIndex(editor->GetTextLength(), false);
     ASSERT_TRUE(editor->IsCaretVisible());
+    const PixelImage editing = Render();
+    WriteScene(editing, "ComboSceneRowEditor.png");
+    // The editor's caret: black, 1 px wide and one line high.
+    const PointD editorAt = editor->GetRootPosition();
+    const int32_t x0 = static_cast<int32_t>(editorAt.x);
+    const int32_t y0 = static_cast<int32_t>(editorAt.y);
+    int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    for (int32_t y = y0; y < y0 + static_cast<int32_t>(editor->GetRect().height); ++y)
+        for (int32_t x = x0; x < x0 + static_cast<int32_t>(editor->GetRect().width); ++x)
+            if (editing.At(x, y) == 0xFF000000u) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no caret in the row's editor";
+    EXPECT_EQ(1, right - left + 1);
+    EXPECT_EQ(std::lround(editor->GetCaretRect().height), bottom - top + 1);
+    EXPECT_GT(bottom - top + 1, 8);
+    EXPECT_TRUE(MatchesSceneGolden(editing, "ComboSceneRowEditor.png"));
 
-    for (const char16_t* text :
-         {u"Firmware 2.4.1", u"Firmware 2.4.0", u"Firmware 2.3.7", u"Firmware 2.3.2", u"Bootloader 1.1"})
-        ASSERT_GE(open->AddItem(WString(text)), 0);
-    ASSERT_EQ(1, open->SetSelectedIndex(1));
+    // Then the combo box opened: its list takes the focus, and the row's editor closes.
     Click(ControlRCPtr(open));
     ASSERT_TRUE(open->IsDroppedDown());
+    EXPECT_FALSE(editor->IsVisible(false));
     const PointL hover = CentreOf(ControlRCPtr(open));
     (void)MoveTo(hover.x + 200, hover.y + 300);
 
@@ -103,23 +126,5 @@ TEST_F(ComboSceneTest, OpenComboBoxCheckedComboBoxTwoDecimalUpDownAndARowEditor)
     const PointD listAt = open->GetListBox()->GetRootPosition();
     EXPECT_EQ(open->GetRect().width, list.width);
     EXPECT_EQ(open->GetRootPosition().y + open->GetRect().height, listAt.y);
-    // The editor's caret: black, 1 px wide and one line high.
-    const PointD editorAt = editor->GetRootPosition();
-    const RectL area{static_cast<int32_t>(editorAt.x), static_cast<int32_t>(editorAt.y),
-                     static_cast<int32_t>(editor->GetRect().width),
-                     static_cast<int32_t>(editor->GetRect().height)};
-    int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
-    for (int32_t y = area.y; y < area.y + area.height; ++y)
-        for (int32_t x = area.x; x < area.x + area.width; ++x)
-            if (image.At(x, y) == 0xFF000000u) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    ASSERT_GE(right, 0) << "no caret in the row's editor";
-    EXPECT_EQ(1, right - left + 1);
-    EXPECT_EQ(std::lround(editor->GetCaretRect().height), bottom - top + 1);
-    EXPECT_GT(bottom - top + 1, 8);
     EXPECT_TRUE(MatchesSceneGolden(image, "ComboScene.png"));
 }

@@ -20,11 +20,11 @@ protected:
         if (!unavailable.empty())
             GTEST_SKIP() << unavailable;
         // The up-down's range comes after it is made, as a program sets it.
-        ASSERT_TRUE(mProbe.Start(GUI_PROBE_PATH,
-                                 {"-SKIN=" GUI_PROBE_CONTROLS_SKIN, "-ROOT=scene", "-ADD=textBox@20,20,200,26",
-                                  "-ADD=numericUpDown@20,70,120,26", "-RANGE=" + kUpDown + ":0,100",
-                                  "-TEXT=" + kBox, "-TEXT=" + kUpDownText,
-                                  "-LISTEN=" + kBox + ":NID_HAS_FOCUS_CONDITION_CHANGE", "-RECTS"}))
+        ASSERT_TRUE(mProbe.Start(
+            GUI_PROBE_PATH,
+            {"-SKIN=" GUI_PROBE_CONTROLS_SKIN, "-ROOT=scene", "-ADD=textBox@20,20,200,26",
+             "-ADD=numericUpDown@20,70,120,26", "-RANGE=" + kUpDown + ":0,100", "-TEXT=" + kBox,
+             "-TEXT=" + kUpDownText, "-LISTEN=" + kBox + ":NID_HAS_FOCUS_CONDITION_CHANGE", "-RECTS"}))
             << mProbe.Problem();
     }
 
