@@ -443,7 +443,7 @@ public:
 
 }  // namespace
 
-TEST_F(MultiColumnTest, AnEditableColumnTakesTheFocusWithColumnZeroAndTheOthersDoNot)
+TEST_F(MultiColumnTest, AnyEditableColumnBringsColumnZeroBackIntoTheFocusOrder)
 {
     ASSERT_EQ(S_OK, mApp.mFactory->RegisterControlClass(WString(u"Tests.EditableColumn"),
                                                         &LControl::Create<LEditableColumn>));
@@ -471,6 +471,62 @@ TEST_F(MultiColumnTest, AnEditableColumnTakesTheFocusWithColumnZeroAndTheOthersD
     EXPECT_FALSE(ColumnList(*table, 1).IsNotFocusable());
     EXPECT_TRUE(ColumnList(*table, 2).IsNotFocusable());
     EXPECT_TRUE(ColumnList(*table, 3).IsNotFocusable());
+}
+
+TEST_F(MultiColumnTest, WithAnEditableSecondColumnColumnsZeroAndOneTakeTheFocusAndTheOthersDoNot)
+{
+    // Rows of a focused list would take the focus as they fill: it starts elsewhere.
+    const ControlRCPtr elsewhere = Add(u"textBox", 20, 300, 200, 26, u"elsewhere");
+    ASSERT_EQ(S_OK, elsewhere->SetFocus(true));
+    const ControlRCPtr control = Add(u"editableTable", 20, 20, 362, 146);
+    const RCPtr<LMultiColumnListBox> table(dynamic_cast<LMultiColumnListBox*>(control.Get()));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(3, table->GetColumnCount());
+    EXPECT_FALSE(ColumnList(*table, 0).IsEditable());
+    EXPECT_TRUE(ColumnList(*table, 1).IsEditable());
+    EXPECT_FALSE(ColumnList(*table, 0).IsNotFocusable());
+    EXPECT_FALSE(ColumnList(*table, 1).IsNotFocusable());
+    EXPECT_TRUE(ColumnList(*table, 2).IsNotFocusable());
+    for (int32_t r = 0; r < 3; ++r) {
+        const WString a = WString::FromFormat(u"A%d", r);
+        const WString b = WString::FromFormat(u"B%d", r);
+        const WString c = WString::FromFormat(u"C%d", r);
+        ASSERT_EQ(r, table->InsertRow(r, *Cells({a.GetString(), b.GetString(), c.GetString()})));
+    }
+    const RCPtr<AttachmentRecorder> recorder = Record(control, {u"NID_ITEM_EDITED"});
+
+    // An edit in the second column reaches the owner as its cell.
+    LControl* editor = Row(ColumnList(*table, 1), 1)->GetEditor().Get();
+    ASSERT_TRUE(editor);
+    const PointL cell = Cell(*table, 1, 1);
+    (void)MoveTo(cell.x, cell.y);
+    (void)PressAt(cell.x, cell.y);
+    (void)ReleaseAt(cell.x, cell.y);
+    ASSERT_EQ(editor, mRootWindow->GetFocusControl().Get());
+    (void)Key('A', 1);
+    for (const char16_t* c = u"renamed"; *c; ++c) {
+        RCPtr<LKeyParam> typed;
+        LKeyParam::Create(typed, KeyCode::FromCharacter(*c, 0), true);
+        (void)mRootWindow->ProcessKey(typed);
+    }
+    (void)Key(0x09);
+    ASSERT_EQ(std::vector<std::string>{"NID_ITEM_EDITED"}, recorder->names);
+    EXPECT_EQ("(1, 1)", PairText(recorder->attached[0]));
+    WString text;
+    table->GetItemText(text, 1, 1);
+    EXPECT_EQ("renamed", Narrow(text));
+    EXPECT_EQ(std::vector<uint32_t>{1}, ColumnList(*table, 0).GetSelectedIndices());
+
+    // The third column's rows select, but the column never holds the focus.
+    const PointL third = Cell(*table, 2, 2);
+    (void)PressAt(third.x, third.y);
+    (void)ReleaseAt(third.x, third.y);
+    EXPECT_FALSE(ColumnList(*table, 2).HasFocus());
+    EXPECT_EQ(2, table->GetSelectedIndex());
+    const PointL first = Cell(*table, 0, 0);
+    (void)PressAt(first.x, first.y);
+    (void)ReleaseAt(first.x, first.y);
+    EXPECT_TRUE(ColumnList(*table, 0).HasFocus());
 }
 
 TEST_F(NoChildrenTest, AColumnlessTableHasNoRowsAndRefusesRowOperations)
