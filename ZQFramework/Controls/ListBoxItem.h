@@ -101,7 +101,6 @@ public:
     void SkipNextDrag() { mSkipNextDrag = true; }
 
 protected:
-    bool mDragToParent = false;
     // The editor follows a new item: a combo editor's choices wait until it is shown.
     void RefreshEditor();
     // A combo editor loads the item's choices when it is shown.
@@ -109,6 +108,7 @@ protected:
     // The next focusable control after (or before) the row lies on the far side of it: Tab wraps.
     bool TabWrapsAround(bool backward);
 
+    bool mDragToParent = false;
     // The "editable" child of editable rows: a text box, a combo box or a numeric up-down.
     ControlRCPtr mEditor;
     bool mChoicesPending = false;
