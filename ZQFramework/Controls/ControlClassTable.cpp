@@ -22,6 +22,7 @@
 #include "ZQFramework/Controls/ListBoxItem.h"
 #include "ZQFramework/Controls/MainMenu.h"
 #include "ZQFramework/Controls/MenuListBoxItem.h"
+#include "ZQFramework/Controls/MultiColumnListBox.h"
 #include "ZQFramework/Controls/MultiStateButton.h"
 #include "ZQFramework/Controls/NumericUpDown.h"
 #include "ZQFramework/Controls/Panel.h"
@@ -56,7 +57,8 @@ const std::vector<ControlClassRow>& GetFrameworkControlClassTable()
         {u"Framework.CheckedListBoxItem", &LControl::Create<LCheckedListBoxItem>, "ZQ::LCheckedListBoxItem"},
         {u"Framework.ListBoxItemWithIcons", &LControl::Create<LCheckedListBoxItem>,
          "ZQ::LCheckedListBoxItem"},
-        // "Framework.listbox2ColumnSortable": ZQ::LMultiColumnListBox
+        {u"Framework.listbox2ColumnSortable", &LControl::Create<LMultiColumnListBox>,
+         "ZQ::LMultiColumnListBox"},
         {u"Framework.ScrollBar", &LControl::Create<LScrollbar>, "ZQ::LScrollbar"},
         {u"Framework.ScrollChannel", &LControl::Create<LPanel>, "ZQ::LPanel"},
         {u"Framework.Panel", &LControl::Create<LPanel>, "ZQ::LPanel"},

@@ -193,7 +193,11 @@ NHRESULT LListBox::OnItemEdited(const NotificationDistributorRCPtr& distributor,
     if (text) {
         auto* choices = dynamic_cast<TaggableObjectArray*>(record.data.Get());
         if (row->HasComboEditor() && choices) {
-            choices->SetTag(ConstRCPtr<LRefCountedObject>(LStringWrapper::Create(text->GetValue()).Get()));
+            // Mended: the edited text becomes the array's own text (its ToString, the item's text); as a
+            // tag object it would never show. The row keeps the same data object, so taking the record
+            // again would not show the new text either.
+            choices->SetText(text->GetValue());
+            (void)row->ApplyText(row->GetItemText(), true);
         } else {
             record.data = RCPtr<LTaggableObject>(const_cast<LStringWrapper*>(text));
         }

@@ -1,4 +1,4 @@
-// ZQ::LListBoxItem: taking an item record, choosing the look, row metrics and handing drags to the list.
+// ZQ::LListBoxItem: taking an item record, choosing the look, row metrics and handing drags to the list (the in-place editor is in ListBoxItemEditing.cpp).
 #include "ZQFramework/Controls/ListBoxItem.h"
 
 #include <cmath>
@@ -69,7 +69,8 @@ ZQRESULT LListBoxItem::SetItem(const ItemRecord* record, bool redraw)
         if (redraw && GetItemText() == previousText)
             (void)UpdateLayout();
     }
-    (void)dataChanges;  // The in-place editor follows the data once rows have editors.
+    if (dataChanges && mEditor)
+        RefreshEditor();
     (void)ApplyText(GetItemText(), redraw);
     return S_OK;
 }
@@ -154,20 +155,9 @@ ZQRESULT LListBoxItem::SetDisabled(bool disabled)
     return SetItem(&record, true);
 }
 
-bool LListBoxItem::HasComboEditor() const
-{
-    // Rows get editors with the in-place editing controls; until then no row has a combo editor.
-    return false;
-}
-
 // --- Control overrides ------------------------------------------------------------------------------
 
 void LListBoxItem::ProcessValueChanged()
-{
-    (void)UpdateRowState();
-}
-
-void LListBoxItem::ProcessConditionsChange(const RCPtr<LConditionsParam>&)
 {
     (void)UpdateRowState();
 }
@@ -179,20 +169,6 @@ void LListBoxItem::GetLookIndexName(WString& name, uint32_t index)
         return;
     }
     LControl::GetLookIndexName(name, index);
-}
-
-ZQRESULT LListBoxItem::ReadCreateParams()
-{
-    return S_OK;
-}
-
-ZQRESULT LListBoxItem::PostInitialize()
-{
-    (void)LControl::PostInitialize();
-    MakeHandlerTable();
-    if (!mEditor)
-        SetNotFocusable(true);
-    return S_OK;
 }
 
 WString LListBoxItem::GetToolTipText()
@@ -210,6 +186,13 @@ ZQRESULT LListBoxItem::BeginMouseDrag(int32_t button, int32_t x, int32_t y)
         const ControlRCPtr parent = mParent;
         return parent->BeginMouseDrag(button, ToCoordinate(static_cast<double>(x) + std::round(mRect.x)),
                                       ToCoordinate(static_cast<double>(y) + std::round(mRect.y)));
+    }
+    if (mEditor && HasFocus()) {
+        // The row loses the focus and takes it again, which shows the editor again.
+        const ControlRCPtr self(this);
+        SetNotFocusable(true);
+        SetNotFocusable(false);
+        (void)SetFocus(true);
     }
     return LControl::BeginMouseDrag(button, x, y);
 }

@@ -49,12 +49,23 @@ public:
     // Whether the shown item may be used; rows whose items carry an enabled state of their own (menu
     // commands) answer from it, so every refresh of the row keeps such an item's row disabled.
     virtual bool IsItemEnabled() const { return true; }
+    // The handler of the editor's change notification: sends "NID_ITEM_EDITED" with the edited text; 1.
+    virtual NHRESULT EndEdit(const NotificationDistributorRCPtr& distributor,
+                             const ConstNotificationRCPtr& notification);
+    // Loads a text into the editor without the load counting as an edit; E_FAIL without an editor of
+    // a known class (text box, combo box, numeric up-down).
+    virtual ZQRESULT SetEditorText(const WString& text);
 
     // --- LControl overrides ------------------------------------------------------------------------
     void ProcessValueChanged() override;
     void ProcessConditionsChange(const RCPtr<LConditionsParam>& param) override;
     void GetLookIndexName(WString& name, uint32_t index) override;
-    // A row reads none of the control base's create parameters.
+    // Return and Escape close the editor and give the row the focus.
+    ZQRESULT ProcessUnhandledKey(const RCPtr<LKeyParam>& param) override;
+    // Tab out of the editor moves on to the next editable row, or out of the list past the last one.
+    ZQRESULT ProcessTabKey(const RCPtr<LKeyParam>& param) override;
+    // A row reads none of the control base's create parameters; the list's "LIST_ITEM_" parameters go
+    // to a numeric editor. 1 when there are none to hand on.
     ZQRESULT ReadCreateParams() override;
     ZQRESULT PostInitialize() override;
     WString GetToolTipText() override;
@@ -74,6 +85,9 @@ public:
     ZQRESULT SetDisabled(bool disabled);
     // True when the in-place editor is a combo box; rows without an editor answer false.
     bool HasComboEditor() const;
+    // The editor's change notification, by its class; null without an editor of a known class.
+    const char16_t* GetEditorNotificationName() const;
+    bool IsChoicesPending() const { return mChoicesPending; }
 
     // The row's copy of the record it shows.
     ItemRecord GetRecord() const;
@@ -90,8 +104,15 @@ public:
     void SkipNextDrag() { mSkipNextDrag = true; }
 
 protected:
+    // The editor follows a new item: a combo editor's choices wait until it is shown.
+    void RefreshEditor();
+    // A combo editor loads the item's choices when it is shown.
+    void LoadPendingChoices();
+    // The next focusable control after (or before) the row lies on the far side of it: Tab wraps.
+    bool TabWrapsAround(bool backward);
+
     bool mDragToParent = false;
-    // The "editable" child of editable rows; rows of this library have none yet.
+    // The "editable" child of editable rows: a text box, a combo box or a numeric up-down.
     ControlRCPtr mEditor;
     bool mChoicesPending = false;
     RCPtr<LTaggableObject> mItemData;

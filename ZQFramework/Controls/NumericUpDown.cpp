@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ZQFramework/ControlBase/Skin/CreateParamTable.h"
 #include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/Notification/Notification.h"
 #include "ZQFramework/Utilities/Storage/Formatter.h"
@@ -65,21 +66,31 @@ void LNumericUpDown::UpdateCharacterFilter()
     mTextBoxRCPtr->SetCharacterFilter(characters, true);
 }
 
-ZQRESULT LNumericUpDown::ApplyCreateParams(const RCPtr<LControlDescriptor>& descriptor,
+ZQRESULT LNumericUpDown::ApplyCreateParams(const RCPtr<LCreateParamTable>& table,
                                            const RCPtr<LNumericUpDown>& control)
 {
-    if (!descriptor || !descriptor->GetCreateParams() || !control)
+    if (!table || !control)
         return S_FALSE;
-    int32_t integer = 0;
-    double number = 0.0;
-    if (ReadIntegerParam(descriptor, u"DECIMAL_PLACES", integer))
-        control->SetDecimalPlaces(integer);
-    if (ReadRealParam(descriptor, u"INCREMENT", number))
-        control->mIncrement = number;
+    const auto find = [&table](const char16_t* id, WString& text) {
+        const auto entry = table->GetParams().find(WString(id));
+        if (entry == table->GetParams().end())
+            return false;
+        text = entry->second.first;
+        return true;
+    };
+    WString text;
+    if (find(u"DECIMAL_PLACES", text))
+        control->SetDecimalPlaces(WToI(text.GetString()));
+    if (find(u"INCREMENT", text))
+        control->mIncrement = WToF(text.GetString());
     double minimum = 0.0;
     double maximum = 0.0;
-    const bool hasMinimum = ReadRealParam(descriptor, u"RANGE_MIN", minimum);
-    const bool hasMaximum = ReadRealParam(descriptor, u"RANGE_MAX", maximum);
+    const bool hasMinimum = find(u"RANGE_MIN", text);
+    if (hasMinimum)
+        minimum = WToF(text.GetString());
+    const bool hasMaximum = find(u"RANGE_MAX", text);
+    if (hasMaximum)
+        maximum = WToF(text.GetString());
     // Mended: both bounds are applied together, so a minimum above the current maximum (0 at first)
     // is not refused before the new maximum arrives.
     if (hasMinimum && hasMaximum)
@@ -88,8 +99,11 @@ ZQRESULT LNumericUpDown::ApplyCreateParams(const RCPtr<LControlDescriptor>& desc
         (void)control->SetValueRange(minimum, control->mValueMax, control->mValueScale);
     else if (hasMaximum)
         (void)control->SetValueRange(control->mValueMin, maximum, control->mValueScale);
-    if (ReadIntegerParam(descriptor, u"RANGE_TYPE", integer) && integer < 2)
-        (void)control->SetValueRange(control->mValueMin, control->mValueMax, integer);
+    if (find(u"RANGE_TYPE", text)) {
+        const int32_t type = WToI(text.GetString());
+        if (type < 2)
+            (void)control->SetValueRange(control->mValueMin, control->mValueMax, type);
+    }
     return S_OK;
 }
 
@@ -166,7 +180,7 @@ ZQRESULT LNumericUpDown::ReadCreateParams()
     const ZQRESULT result = LPanel::ReadCreateParams();
     if (!mDescriptor || !mDescriptor->GetCreateParams())
         return result;
-    return ApplyCreateParams(mDescriptor, RCPtr<LNumericUpDown>(this));
+    return ApplyCreateParams(mDescriptor->GetCreateParams(), RCPtr<LNumericUpDown>(this));
 }
 
 ZQRESULT LNumericUpDown::PostInitialize()

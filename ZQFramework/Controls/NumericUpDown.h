@@ -29,8 +29,8 @@ public:
     ZQRESULT UpdateText();
     void UpdateCharacterFilter();
     // "DECIMAL_PLACES", "INCREMENT", "RANGE_MIN", "RANGE_MAX", "RANGE_TYPE" (below 2) in that order; 1
-    // without a table.
-    static ZQRESULT ApplyCreateParams(const RCPtr<LControlDescriptor>& descriptor,
+    // without a table. Editable list rows hand their numeric editors the list's parameters this way.
+    static ZQRESULT ApplyCreateParams(const RCPtr<LCreateParamTable>& table,
                                       const RCPtr<LNumericUpDown>& control);
 
     ZQRESULT SetText(const WString& text) override;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "NoChildren.h"
+#include "ZQFramework/ControlBase/Window/KeyParam.h"
 #include "ZQFramework/Controls/ListBox.h"
 #include "ZQFramework/Controls/ListBoxItem.h"
 #include "ZQFramework/Utilities/Storage/StringArrayT.h"
@@ -48,4 +49,28 @@ TEST_F(NoChildrenTest, ABareListRowTakesRecordsAndNamesItsLooks)
                            row->GetLookIndexName(name, 2);
                            EXPECT_EQ("LB_ITEM_UNSELECTED_PRESSED", Narrow(name));
                        }});
+}
+
+TEST_F(NoChildrenTest, ABareEditableRowHasNoEditorTakesNoFocusAndLoadsNothing)
+{
+    for (const char16_t* name : {u"Framework.EditableListBoxItem", u"Framework.TextBoxEditableListBoxItem",
+                                 u"Framework.ComboBoxEditableListBoxItem"}) {
+        SCOPED_TRACE(Narrow(WString(name)));
+        RunNoChildrenCase({name, [](NoChildrenTest&, const ControlRCPtr& control) {
+                               auto* row = dynamic_cast<LListBoxItem*>(control.Get());
+                               ASSERT_TRUE(row);
+                               EXPECT_FALSE(row->GetEditor());
+                               EXPECT_FALSE(row->HasComboEditor());
+                               EXPECT_TRUE(row->IsNotFocusable());
+                               EXPECT_EQ(E_FAIL, row->SetEditorText(WString(u"text")));
+                               LListBoxItem::ItemRecord record;
+                               record.data = LStringWrapper::CreateTaggable(WString(u"Bare"));
+                               EXPECT_EQ(S_OK, row->SetItem(&record, true));
+                               EXPECT_EQ("Bare", Narrow(row->GetText()));
+                               // Keys that would close an editor are the control base's.
+                               RCPtr<LKeyParam> escape;
+                               LKeyParam::Create(escape, KeyCode::FromVirtualKey(0x1B, 0), true);
+                               EXPECT_EQ(S_FALSE, row->ProcessUnhandledKey(escape));
+                           }});
+    }
 }

@@ -9,8 +9,11 @@
 #include "NoChildren.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/Controls/Button.h"
+#include "ZQFramework/Controls/ListBoxItem.h"
+#include "ZQFramework/Controls/MultiColumnListBox.h"
 #include "ZQFramework/Controls/TabControl.h"
 #include "ZQFramework/ObjectBase/Exception.h"
+#include "ZQFramework/Utilities/Storage/Wrapper.h"
 
 using namespace ZQ;
 using namespace ZQTest;
@@ -361,14 +364,127 @@ TEST_F(NoChildrenTest, ABareTabControlHasNoTabsAndRefusesEverySelection)
                        }});
 }
 
-TEST_F(TabControlTest, SceneShowsTheSecondPage)
+namespace {
+
+// The skin's three-column table beside the tab control, filled in an unsorted order.
+RCPtr<LMultiColumnListBox> AddFileTable(ControlsTest& test)
+{
+    const ControlRCPtr control = test.Add(u"table", 336, 20, 284, 186);
+    RCPtr<LMultiColumnListBox> table(dynamic_cast<LMultiColumnListBox*>(control.Get()));
+    if (!table)
+        return table;
+    const char16_t* const rows[][3] = {
+        {u"Splash.png", u"Image", u"96 KB"}, {u"buttons.json", u"Layout", u"4 KB"},
+        {u"Knob.png", u"Image", u"12 KB"},   {u"arrow-left.png", u"Image", u"1 KB"},
+        {u"Theme.dsc", u"Skin", u"64 KB"},   {u"fonts.conf", u"Config", u"2 KB"},
+        {u"Meter.png", u"Image", u"18 KB"},  {u"Main.dsc", u"Skin", u"28 KB"},
+        {u"strings.txt", u"Text", u"6 KB"},  {u"Cursor.cur", u"Cursor", u"1 KB"},
+        {u"menu.json", u"Layout", u"3 KB"},
+    };
+    for (const auto& row : rows) {
+        const RCPtr<TaggableObjectArray> cells = TaggableObjectArray::Create(0, 0);
+        for (const char16_t* text : row)
+            (void)cells->AsArray().AddItem(LStringWrapper::CreateTaggable(WString(text)));
+        (void)table->InsertRow(table->GetItemCount(), *cells);
+    }
+    (void)table->SetColumnHeaderText(0, WString(u"Name"));
+    (void)table->SetColumnHeaderText(1, WString(u"Type"));
+    (void)table->SetColumnHeaderText(2, WString(u"Size"));
+    return table;
+}
+
+// A split view under the tab control: "left" 120 wide, the vertical bar after it, "right" up to the edge.
+ControlRCPtr AddSplitView(const ControlRCPtr& root)
+{
+    const RCPtr<LControlDescriptor> split = Describe(u"Framework.Panel", u"split", {Palette::kPanel});
+    Place(split, 20, 216, 300, 124);
+    const RCPtr<LControlDescriptor> left = Describe(u"Framework.Panel", u"left", {Palette::kContentA});
+    SetAxis(left, 0, At(0), Self(120));
+    SetAxis(left, 1, At(0), Client(1.0f));
+    SetLayoutOrder(left, 0);
+    AddChild(split, left);
+    const RCPtr<LControlDescriptor> bar = Describe(
+        u"Framework.SplitterV", u"bar",
+        {0xFFCBD5E1u, 0xFF94A3B8u, 0xFF475569u, 0xFF93C5FDu, 0xFF60A5FAu, 0xFF2563EBu, 0xFFE5E7EBu});
+    SetAxis(bar, 0, After(u"left"), Self(6));
+    SetAxis(bar, 1, At(0), Client(1.0f));
+    SetLayoutOrder(bar, 1);
+    AddChild(split, bar);
+    const RCPtr<LControlDescriptor> right = Describe(u"Framework.Panel", u"right", {Palette::kContentB});
+    SetAxis(right, 0, After(u"bar"), Client(1.0f));
+    SetAxis(right, 1, At(0), Client(1.0f));
+    SetLayoutOrder(right, 2);
+    AddChild(split, right);
+    ControlRCPtr control;
+    (void)LControl::CreateFromDescriptor(control, root, split);
+    if (control)
+        (void)control->UpdateLayout();
+    return control;
+}
+
+}  // namespace
+
+TEST_F(TabControlTest, SceneShowsTheSecondPageASplitViewAfterADragAndATableSortedByItsFirstHeader)
 {
     const RCPtr<LTabControl> tabs = Make();
     ASSERT_TRUE(tabs);
     Click(tabs->GetTabButton(WString(u"Two")));
+
+    const ControlRCPtr split = AddSplitView(Root());
+    ASSERT_TRUE(split);
+    const PointL grip = CentreOf(split->FindChild(WString(u"bar")));
+    (void)MoveTo(grip.x, grip.y);
+    (void)PressAt(grip.x, grip.y);
+    (void)MoveTo(grip.x + 2, grip.y);
+    (void)MoveTo(grip.x + 40, grip.y);
+    Idle(1);
+    (void)ReleaseAt(grip.x + 40, grip.y);
+    Idle(1);
+    (void)split->UpdateLayout();
+    EXPECT_EQ(160.0, split->FindChild(WString(u"left"))->GetRect().width);
+
+    const RCPtr<LMultiColumnListBox> table = AddFileTable(*this);
+    ASSERT_TRUE(table);
+    // "Main.dsc" is picked, then the first header sorts the table (case-insensitively); the owner
+    // marks the direction in the header and stripes the rows afresh.
+    ASSERT_EQ(7, table->SetSelection(7, -1, true));
+    Click(table->FindChild(WString(u"buttonColumnHeader1")));
+    ASSERT_EQ(5, table->GetSelectedIndex());
+    (void)table->SetColumnHeaderText(0, WString(u"Name \u25B2"));
+    for (int32_t r = 0; r < table->GetItemCount(); ++r)
+        ASSERT_EQ(S_OK, table->SetItemAlternate(r, r % 2 == 1));
+    WString text;
+    table->GetItemText(text, 0, 0);
+    EXPECT_EQ("arrow-left.png", Narrow(text));
+    EXPECT_TRUE(table->GetColumnListBox(2)->IsItemAlternate(5));
     MoveTo(600, 340);
     Idle(2);
     const PixelImage image = Render();
+    // The cells of a row share one top edge: as controls, and as the selected row's band is drawn.
+    const RCPtr<LListBox> first = table->GetColumnListBox(0);
+    for (uint32_t p = 0; p < first->GetRowCount(); ++p) {
+        ControlRCPtr rowOfFirst;
+        first->GetItemControl(rowOfFirst, p);
+        for (int32_t c = 1; c < 3; ++c) {
+            ControlRCPtr row;
+            table->GetColumnListBox(c)->GetItemControl(row, p);
+            ASSERT_TRUE(row && rowOfFirst);
+            EXPECT_NEAR(rowOfFirst->GetRootPosition().y, row->GetRootPosition().y, 1.0) << p << ", " << c;
+        }
+    }
+    std::vector<int32_t> bandTops;
+    for (int32_t c = 0; c < 3; ++c) {
+        const PointL centre = CentreOf(ControlRCPtr(table->GetColumnListBox(c).Get()));
+        int32_t top = -1;
+        for (int32_t y = 20; y < image.height && top < 0; ++y) {
+            if ((image.At(centre.x, y) & 0xFFFFFFu) == 0x2563EBu)
+                top = y;
+        }
+        bandTops.push_back(top);
+    }
+    EXPECT_GT(bandTops[0], 0);
+    EXPECT_NEAR(bandTops[0], bandTops[1], 1);
+    EXPECT_NEAR(bandTops[0], bandTops[2], 1);
     WriteScene(image, "TabControl.png");
     EXPECT_TRUE(MatchesSceneGolden(image, "TabControl.png"));
 }

@@ -58,6 +58,7 @@ GuiProbeApp::GuiProbeApp(const ZQ::RCPtr<ZQ::LControlFactory>& factory,
     if (!roots.empty())
         mRootName = roots.back();
     mReportRects = !OptionValues(commandLine, u"-RECTS").empty();
+    mTextPaths = OptionValues(commandLine, u"-TEXT");
 }
 
 std::vector<ZQ::WString> GuiProbeApp::OptionValues(const ZQ::WString& commandLine, const char16_t* name)
@@ -172,6 +173,30 @@ bool GuiProbeApp::AddControl(const ZQ::WString& option)
     return true;
 }
 
+bool GuiProbeApp::SetRange(const ZQ::WString& option)
+{
+    const std::string text = Utf8(option);
+    const size_t colon = text.rfind(':');
+    const ZQ::RCPtr<ZQ::LRootWindow> window = GetRootWindow(0);
+    const ZQ::ControlRCPtr control = colon == std::string::npos || !window
+                                         ? nullptr
+                                         : GuiProbeRoot::FindPath(window->GetRootControl(),
+                                                                  Wide(text.substr(0, colon)));
+    double range[2] = {};
+    char comma = 0;
+    std::istringstream numbers(colon == std::string::npos ? std::string() : text.substr(colon + 1));
+    numbers.imbue(std::locale::classic());
+    if (!control || !(numbers >> range[0] >> comma >> range[1]) || comma != ',') {
+        Fail("-RANGE=" + text + " wants <path>:min,max of a control of the window");
+        return false;
+    }
+    if (control->SetValueRange(range[0], range[1], 0) < 0) {
+        Fail("-RANGE=" + text + " is refused by the control");
+        return false;
+    }
+    return true;
+}
+
 void GuiProbeApp::OnBeforeMessageLoop()
 {
     const ZQ::RCPtr<ZQ::LRootWindow> window = GetRootWindow(0);
@@ -198,19 +223,29 @@ void GuiProbeApp::OnBeforeMessageLoop()
             root->LogNotification(Wide(text.substr(0, colon)), Wide(text.substr(colon + 1))) < 0)
             return Fail("-LISTEN=" + text + " names no control of the window");
     }
+    for (const ZQ::WString& option : OptionValues(mCommandLine, u"-RANGE"))
+        if (!SetRange(option))
+            return;
+    for (const ZQ::WString& path : mTextPaths)
+        if (!GuiProbeRoot::FindPath(ZQ::ControlRCPtr(root), path))
+            return Fail("-TEXT=" + Utf8(path) + " names no control of the window");
     mReady = true;
     if (mReportRects)
         root->ReportRects();
+    root->ReportTexts(mTextPaths);
     GuiProbeRoot::WriteLine("ready");
 }
 
 bool GuiProbeApp::OnIdle(int32_t idleCount)
 {
     const bool more = LApplicationBase<GuiProbeApp>::OnIdle(idleCount);
-    if (mReady && mReportRects)
+    if (mReady)
         if (const ZQ::RCPtr<ZQ::LRootWindow> window = GetRootWindow(0))
-            if (auto* root = dynamic_cast<GuiProbeRoot*>(window->GetRootControl().Get()))
-                root->ReportRects();
+            if (auto* root = dynamic_cast<GuiProbeRoot*>(window->GetRootControl().Get())) {
+                if (mReportRects)
+                    root->ReportRects();
+                root->ReportTexts(mTextPaths);
+            }
     return more;
 }
 

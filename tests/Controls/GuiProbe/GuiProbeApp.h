@@ -15,7 +15,10 @@
 //   -COMMAND=NID_X                  a direct handler on the root control; repeats
 //   -DISTRIBUTOR=NID_X              a registration on the root window's distributor; repeats
 //   -LISTEN=<control>:NID_X         a registration on the first control of that name; repeats
+//   -RANGE=<path>:min,max           the value range of a control, set after every control is made; repeats
+//   -TEXT=<path>                    reports the control's text whenever it changes; repeats
 //   -RECTS                          reports the visible controls' rects after every idle step
+// A path is a control's name, or names joined with "/" from the root's children down (as the rect lines).
 // Standard output: "ready" once the window is shown and every option is applied, then the lines of
 // GuiProbeRoot. A failing option writes "error: <what>" and ends the program with exit code 2.
 class GuiProbeApp : public ZQ::LApplicationBase<GuiProbeApp> {
@@ -40,9 +43,11 @@ private:
     // The skin file in place of the program's own descriptor; false (after Fail) when it cannot be used.
     bool LoadSkinFile();
     bool AddControl(const ZQ::WString& option);
+    bool SetRange(const ZQ::WString& option);
 
     ZQ::WString mCommandLine;
     ZQ::WString mRootName;
     bool mReportRects = false;
+    std::vector<ZQ::WString> mTextPaths;
     bool mReady = false;
 };

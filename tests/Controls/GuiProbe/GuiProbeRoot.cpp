@@ -1,6 +1,7 @@
 // GuiProbeRoot: logging handlers for commands, the root window's distributor and listened controls, and the rect report.
 #include "GuiProbeRoot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -39,6 +40,36 @@ ZQ::ControlRCPtr GuiProbeRoot::FindControl(const ZQ::ControlRCPtr& from, const Z
         if (ZQ::ControlRCPtr found = FindControl(from->GetChildAt(i), name))
             return found;
     return nullptr;
+}
+
+ZQ::ControlRCPtr GuiProbeRoot::FindPath(const ZQ::ControlRCPtr& from, const ZQ::WString& path)
+{
+    const std::string text = Utf8(path);
+    if (text.find('/') == std::string::npos)
+        return FindControl(from, path);
+    ZQ::ControlRCPtr control = from;
+    size_t start = 0;
+    while (control && start <= text.size()) {
+        const size_t slash = std::min(text.find('/', start), text.size());
+        const std::string name = text.substr(start, slash - start);
+        control = control->FindChild(ZQ::WString(ZQ::Utf8ToUtf16Text(name).c_str()));
+        start = slash + 1;
+    }
+    return control;
+}
+
+void GuiProbeRoot::ReportTexts(const std::vector<ZQ::WString>& paths)
+{
+    for (const ZQ::WString& path : paths) {
+        const ZQ::ControlRCPtr control = FindPath(ZQ::ControlRCPtr(this), path);
+        const std::string text = control ? Utf8(control->GetText()) : std::string("(none)");
+        const std::string key = Utf8(path);
+        const auto before = mReportedTexts.find(key);
+        if (before != mReportedTexts.end() && before->second == text)
+            continue;
+        WriteLine("text: " + key + "=" + text);
+        mReportedTexts[key] = text;
+    }
 }
 
 ZQRESULT GuiProbeRoot::LogCommand(const ZQ::WString& name)

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ZQFramework/ControlBase/Window/Control.h"
 
@@ -12,6 +13,7 @@
 //   "notification: <control>:NID_X"    a control the probe listens to sent it
 //   "rect: <path> <x> <y> <w> <h>"     a visible control appeared or moved (root-window client pixels)
 //   "gone: <path>"                     a control reported before is no longer visible
+//   "text: <path>=<text>"              a watched control's text, at first and whenever it changed
 // Paths join the control names from the root's children down with "/".
 class GuiProbeRoot : public ZQ::LControl {
 public:
@@ -25,9 +27,13 @@ public:
     ZQRESULT LogNotification(const ZQ::WString& controlName, const ZQ::WString& name);
     // Compares the visible controls with the last report and writes what changed.
     void ReportRects();
+    // Writes the text of each control of the paths that is new or changed since the last report.
+    void ReportTexts(const std::vector<ZQ::WString>& paths);
 
     // The first control of that name below (and including) the control, depth first; null without one.
     static ZQ::ControlRCPtr FindControl(const ZQ::ControlRCPtr& from, const ZQ::WString& name);
+    // A name as FindControl; names joined with "/" go down from the control's children one name each.
+    static ZQ::ControlRCPtr FindPath(const ZQ::ControlRCPtr& from, const ZQ::WString& path);
     // One flushed line on standard output.
     static void WriteLine(const std::string& line);
 
@@ -42,4 +48,5 @@ private:
                       std::map<std::string, std::string>& rects);
 
     std::map<std::string, std::string> mReported;
+    std::map<std::string, std::string> mReportedTexts;
 };

@@ -139,6 +139,22 @@ public:
     bool ClickAt(int32_t x, int32_t y) { return MoveTo(x, y) && Xdo({"click", "1"}); }
     // An X key name ("Return", "Down", "Escape") pressed and released in the probe's window.
     bool Key(const std::string& name) { return Xdo({"key", "--window", std::to_string(mWindow), name}); }
+    // The characters typed one by one in the probe's window.
+    bool Type(const std::string& text) { return Xdo({"type", "--window", std::to_string(mWindow), text}); }
+    // The last text the probe reported for the control ("text: <path>=<text>"), when it reported one.
+    std::optional<std::string> TextOf(const std::string& path) const
+    {
+        std::optional<std::string> text;
+        const std::string prefix = "text: " + path + "=";
+        for (const std::string& line : Lines())
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                text = line.substr(prefix.size());
+        return text;
+    }
+    bool WaitForText(const std::string& path, const std::string& text) const
+    {
+        return WaitUntil([&] { return TextOf(path) == text; }, kLimitMs);
+    }
 
     // --- The screen ---------------------------------------------------------------------------------------------
     // The probe window's client area as it is on the screen.

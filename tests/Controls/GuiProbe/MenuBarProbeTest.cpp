@@ -187,5 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "error: -ADD=button@1,2,3 wants <name>@x,y,w,h"},
         OptionErrorCase{"UnknownListened",
                         {"-SKIN=" GUI_PROBE_CONTROLS_SKIN, "-ROOT=scene", "-LISTEN=noSuchControl:NID_X"},
-                        "error: -LISTEN=noSuchControl:NID_X names no control of the window"}),
+                        "error: -LISTEN=noSuchControl:NID_X names no control of the window"},
+        OptionErrorCase{
+            "BadRange",
+            {"-SKIN=" GUI_PROBE_CONTROLS_SKIN, "-ROOT=scene", "-ADD=numericUpDown", "-RANGE=numericUpDown:5"},
+            "error: -RANGE=numericUpDown:5 wants <path>:min,max of a control of the window"},
+        OptionErrorCase{"UnknownText",
+                        {"-SKIN=" GUI_PROBE_CONTROLS_SKIN, "-ROOT=scene", "-TEXT=textBox/none"},
+                        "error: -TEXT=textBox/none names no control of the window"}),
     [](const ::testing::TestParamInfo<OptionErrorCase>& info) { return std::string(info.param.what); });
