@@ -14,31 +14,38 @@
 
 namespace ZQTest {
 
-// The whole screen of display as opaque 0xFFRRGGBB pixels; nothing when the display cannot be read.
+// A rectangle of the root window of an open connection as opaque 0xFFRRGGBB pixels; nothing for an
+// empty rectangle or a failed read.
+inline std::optional<PixelImage> ReadRootArea(Display* connection, int left, int top, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    XImage* image = XGetImage(connection, DefaultRootWindow(connection), left, top,
+                              static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                              ZPixmap);
+    if (image == nullptr)
+        return std::nullopt;
+    PixelImage pixels;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.pixels[static_cast<size_t>(y) * width + x] =
+                0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return pixels;
+}
+
+// The whole screen of display; nothing when the display cannot be read.
 inline std::optional<PixelImage> CaptureRootWindow(const std::string& display)
 {
     Display* connection = XOpenDisplay(display.c_str());
     if (connection == nullptr)
         return std::nullopt;
     const int screen = DefaultScreen(connection);
-    const Window root = RootWindow(connection, screen);
-    const int width = DisplayWidth(connection, screen);
-    const int height = DisplayHeight(connection, screen);
-    XImage* image = XGetImage(connection, root, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    std::optional<PixelImage> result;
-    if (image != nullptr) {
-        PixelImage pixels;
-        pixels.width = width;
-        pixels.height = height;
-        pixels.pixels.resize(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.pixels[static_cast<size_t>(y) * width + x] =
-                    0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
-        XDestroyImage(image);
-        result = std::move(pixels);
-    }
+    std::optional<PixelImage> result = ReadRootArea(connection, 0, 0, DisplayWidth(connection, screen),
+                                                    DisplayHeight(connection, screen));
     XCloseDisplay(connection);
     return result;
 }
@@ -51,33 +58,16 @@ inline std::optional<PixelImage> CaptureWindowArea(const std::string& display, u
     if (connection == nullptr)
         return std::nullopt;
     std::optional<PixelImage> result;
-    const Window root = DefaultRootWindow(connection);
     XWindowAttributes attributes{};
     int x = 0, y = 0;
     Window child = 0;
     if (XGetWindowAttributes(connection, window, &attributes) &&
-        XTranslateCoordinates(connection, window, root, 0, 0, &x, &y, &child)) {
+        XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, &x, &y, &child)) {
         const int screenWidth = DisplayWidth(connection, DefaultScreen(connection));
         const int screenHeight = DisplayHeight(connection, DefaultScreen(connection));
         const int left = std::max(x, 0), top = std::max(y, 0);
-        const int width = std::min(x + attributes.width, screenWidth) - left;
-        const int height = std::min(y + attributes.height, screenHeight) - top;
-        XImage* image = width > 0 && height > 0
-                            ? XGetImage(connection, root, left, top, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), AllPlanes, ZPixmap)
-                            : nullptr;
-        if (image != nullptr) {
-            PixelImage pixels;
-            pixels.width = width;
-            pixels.height = height;
-            pixels.pixels.resize(static_cast<size_t>(width) * height);
-            for (int row = 0; row < height; ++row)
-                for (int column = 0; column < width; ++column)
-                    pixels.pixels[static_cast<size_t>(row) * width + column] =
-                        0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu);
-            XDestroyImage(image);
-            result = std::move(pixels);
-        }
+        result = ReadRootArea(connection, left, top, std::min(x + attributes.width, screenWidth) - left,
+                              std::min(y + attributes.height, screenHeight) - top);
     }
     XCloseDisplay(connection);
     return result;
