@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "CairoCopyBaseline.h"
 #include "Platform/Window/MemoryWindowSurface.h"
 #include "ZQFramework/Renderer/Font.h"
 #include "ZQFramework/Renderer/Gdi/GDIRenderer.h"
@@ -132,26 +133,8 @@ void BM_RendererRepaint(benchmark::State& state)
 // The baseline: copying the same rectangles from a prepared surface with Cairo.
 void BM_CairoCopy(benchmark::State& state)
 {
-    cairo_surface_t* prepared = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-    cairo_t* paint = cairo_create(prepared);
-    cairo_set_source_rgb(paint, 0.2, 0.3, 0.4);
-    cairo_paint(paint);
-    cairo_destroy(paint);
-    cairo_t* cairo = cairo_create(target);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cairo, prepared, 0, 0);
-    for (auto _ : state) {
-        for (const RectL& rect : kUpdates) {
-            cairo_rectangle(cairo, rect.x, rect.y, rect.width, rect.height);
-            cairo_fill(cairo);
-        }
-        cairo_surface_flush(target);
-        benchmark::ClobberMemory();
-    }
-    cairo_destroy(cairo);
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(prepared);
+    ZQBench::RunCairoCopy(state, kWidth, kHeight,
+                          std::vector<RectL>(std::begin(kUpdates), std::end(kUpdates)), 0.3);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "CairoCopyBaseline.h"
 #include "Panel/App/Application.h"
 #include "Panel/Engine/DriverCheck.h"
 #include "Platform/Midi/MidiBackendFactory.h"
@@ -332,27 +333,7 @@ void BM_UpdaterScreenCopy(benchmark::State& state)
         state.SkipWithError("the updater's screen could not be made");
         return;
     }
-    const std::vector<ZQ::RectL> updates = screen.updates;
-    cairo_surface_t* prepared = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 630);
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 630);
-    cairo_t* paint = cairo_create(prepared);
-    cairo_set_source_rgb(paint, 0.95, 0.96, 0.97);
-    cairo_paint(paint);
-    cairo_destroy(paint);
-    cairo_t* cairo = cairo_create(target);
-    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cairo, prepared, 0, 0);
-    for (auto _ : state) {
-        for (const ZQ::RectL& rect : updates) {
-            cairo_rectangle(cairo, rect.x, rect.y, rect.width, rect.height);
-            cairo_fill(cairo);
-        }
-        cairo_surface_flush(target);
-        benchmark::ClobberMemory();
-    }
-    cairo_destroy(cairo);
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(prepared);
+    ZQBench::RunCairoCopy(state, 800, 630, screen.updates, 0.96);
 }
 
 }  // namespace
