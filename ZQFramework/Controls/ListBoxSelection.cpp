@@ -3,26 +3,12 @@
 #include <cstdlib>
 
 #include "ZQFramework/Controls/ListBox.h"
+#include "ZQFramework/Controls/TextSortEntry.h"
 #include "ZQFramework/Utilities/Storage/WideChar.h"
 
 namespace ZQ {
 
 namespace {
-
-struct SortEntry {
-    uint32_t index;
-    WString text;
-};
-
-// Entries are sorted through pointers: the C runtime's sort moves plain bytes only.
-int CompareSortEntries(const void* a, const void* b)
-{
-    const SortEntry& first = **static_cast<const SortEntry* const*>(a);
-    const SortEntry& second = **static_cast<const SortEntry* const*>(b);
-    if (first.text.SharesBufferWith(second.text))
-        return 0;
-    return WcsICmp(first.text.GetString(), second.text.GetString());
-}
 
 bool TextMatches(const RCPtr<LTaggableObject>& data, const WString& text, bool caseSensitive)
 {
@@ -209,8 +195,8 @@ ZQRESULT LListBox::SortRange(int32_t start, int32_t count)
         return S_FALSE;
     if (start < 0 || count < 0 || static_cast<int64_t>(start) + count > GetItemCount())
         return E_INVALIDARG;
-    std::vector<SortEntry> texts(static_cast<size_t>(count));
-    std::vector<const SortEntry*> order(static_cast<size_t>(count));
+    std::vector<TextSortEntry> texts(static_cast<size_t>(count));
+    std::vector<const TextSortEntry*> order(static_cast<size_t>(count));
     for (int32_t k = 0; k < count; ++k) {
         const RCPtr<LTaggableObject>& data = GetItemRecord(start + k)->data;
         texts[static_cast<size_t>(k)] = {static_cast<uint32_t>(start + k),
@@ -218,10 +204,10 @@ ZQRESULT LListBox::SortRange(int32_t start, int32_t count)
         order[static_cast<size_t>(k)] = &texts[static_cast<size_t>(k)];
     }
     // The C runtime's unstable sort, as items with equal texts have no defined order.
-    std::qsort(order.data(), order.size(), sizeof(const SortEntry*), &CompareSortEntries);
-    std::vector<SortEntry> entries;
+    std::qsort(order.data(), order.size(), sizeof(const TextSortEntry*), &CompareTextSortEntries);
+    std::vector<TextSortEntry> entries;
     entries.reserve(order.size());
-    for (const SortEntry* entry : order)
+    for (const TextSortEntry* entry : order)
         entries.push_back({entry->index, WString()});
     int32_t anchor = mAnchor;
     int32_t focus = mFocus;

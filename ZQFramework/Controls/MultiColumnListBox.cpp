@@ -7,6 +7,7 @@
 #include "ZQFramework/ControlBase/Skin/LayoutDescriptor.h"
 #include "ZQFramework/ControlBase/Window/ControlCondition.h"
 #include "ZQFramework/ControlBase/Window/ItemConditionsParam.h"
+#include "ZQFramework/Controls/TextSortEntry.h"
 #include "ZQFramework/Notification/AutoNotificationDisabler.h"
 #include "ZQFramework/Utilities/Storage/Holder.h"
 #include "ZQFramework/Utilities/Storage/WideChar.h"
@@ -17,26 +18,6 @@ namespace {
 
 constexpr const char16_t* kColumnFormat = u"listboxNoScroll%d";
 constexpr const char16_t* kHeaderFormat = u"buttonColumnHeader%d";
-
-struct SortRecord {
-    uint32_t row;
-    WString key;
-};
-
-// Records are sorted through pointers: the C runtime's sort moves plain bytes only.
-int CompareAscending(const void* a, const void* b)
-{
-    const SortRecord& first = **static_cast<const SortRecord* const*>(a);
-    const SortRecord& second = **static_cast<const SortRecord* const*>(b);
-    if (first.key.SharesBufferWith(second.key))
-        return 0;
-    return WcsICmp(first.key.GetString(), second.key.GetString());
-}
-
-int CompareDescending(const void* a, const void* b)
-{
-    return CompareAscending(b, a);
-}
 
 }  // namespace
 
@@ -416,8 +397,8 @@ ZQRESULT LMultiColumnListBox::PerformSort(int32_t column)
     const size_t k = static_cast<size_t>(column);
     LListBox& first = *mColumns.front();
     const int32_t n = GetItemCount();
-    std::vector<SortRecord> records(static_cast<size_t>(n));
-    std::vector<const SortRecord*> order(static_cast<size_t>(n));
+    std::vector<TextSortEntry> records(static_cast<size_t>(n));
+    std::vector<const TextSortEntry*> order(static_cast<size_t>(n));
     std::vector<bool> alternates(static_cast<size_t>(n));
     for (int32_t r = 0; r < n; ++r) {
         const RCPtr<LTaggableObject>& data = mColumns[k]->GetItemData(r);
@@ -439,8 +420,8 @@ ZQRESULT LMultiColumnListBox::PerformSort(int32_t column)
         mColumns[c]->DeselectAll();
 
     // The C runtime's unstable sort: rows with equal keys keep no defined order.
-    std::qsort(order.data(), order.size(), sizeof(const SortRecord*),
-               mSortOrderFlags[k] ? &CompareAscending : &CompareDescending);
+    std::qsort(order.data(), order.size(), sizeof(const TextSortEntry*),
+               mSortOrderFlags[k] ? &CompareTextSortEntries : &CompareTextSortEntriesDescending);
     mSortOrderFlags[k] = !mSortOrderFlags[k];
 
     for (size_t c = mColumns.size(); c-- > 0;) {
@@ -449,10 +430,10 @@ ZQRESULT LMultiColumnListBox::PerformSort(int32_t column)
         for (int32_t r = 0; r < n; ++r)
             copies[static_cast<size_t>(r)] = list.GetItemData(r);
         for (int32_t r = n; r-- > 0;)
-            (void)list.SetItemData(r, copies[order[static_cast<size_t>(r)]->row]);
+            (void)list.SetItemData(r, copies[order[static_cast<size_t>(r)]->index]);
     }
     for (int32_t r = n; r-- > 0;) {
-        const uint32_t before = order[static_cast<size_t>(r)]->row;
+        const uint32_t before = order[static_cast<size_t>(r)]->index;
         for (size_t c = mColumns.size(); c-- > 0;) {
             if (!mColumns[c]->SetItemAlternate(r, alternates[before]))
                 break;
