@@ -386,11 +386,16 @@ void LMainControl::StartUpdateProcess()
             RestartsIntoUpdateMode(engine->GetDeviceResetMode()) && WaitForDeviceToEnterUpdateMode() < 0)
             engine->SetDeviceState(Engine::NoDeviceFound, false);
     }
-    if (engine->GetDeviceState() == Engine::DeviceInUpdateMode) {
+    StartTransferInUpdateMode(*engine);
+}
+
+void LMainControl::StartTransferInUpdateMode(Engine& engine)
+{
+    if (engine.GetDeviceState() == Engine::DeviceInUpdateMode) {
         mUpdateStarted = true;
         (void)mProgressBar->SetValue(0.0);
         mProgressBar->SetTimingActive(false);
-        (void)engine->StartFirmwareUpdate();
+        (void)engine.StartFirmwareUpdate();
     }
     UpdateControlsWithCurrentStates();
     RedrawMainWindow();
@@ -432,14 +437,7 @@ void LMainControl::FollowTransitionToUpdateMode()
         if (RestartsIntoUpdateMode(engine->GetDeviceResetMode()) && WaitForDeviceToEnterUpdateMode() < 0)
             engine->SetDeviceState(Engine::NoDeviceFound, false);
     }
-    if (engine->GetDeviceState() == Engine::DeviceInUpdateMode) {
-        mUpdateStarted = true;
-        (void)mProgressBar->SetValue(0.0);
-        mProgressBar->SetTimingActive(false);
-        (void)engine->StartFirmwareUpdate();
-    }
-    UpdateControlsWithCurrentStates();
-    RedrawMainWindow();
+    StartTransferInUpdateMode(*engine);
 }
 
 void LMainControl::ProcessIdle()

@@ -119,6 +119,8 @@ private:
     RCPtr<LRootWindow> FindRootWindow() const;
     // The state-7 follow: the wait of StartUpdateProcess, then the transfer, at the first idle.
     void FollowTransitionToUpdateMode();
+    // Starts the transfer when the device is in update mode, then shows the states.
+    void StartTransferInUpdateMode(Engine& engine);
     ScreenClock GetClock() const;
     EngineTiming GetTiming() const;
 

@@ -18,15 +18,8 @@ class LComboBox : public LDropDownControl {
     ZQ_CONTROL_CLASS(LComboBox, LDropDownControl)
 
 public:
-    enum LookIndex : int32_t {
-        kLookClosed = 0,
-        kLookClosedFocused = 1,
-        kLookClosedHover = 2,
-        kLookClosedHoverFocused = 3,
-        kLookOpenFocused = 4,
-        kLookOpenHoverFocused = 5,
-        kLookDisabled = 6,
-    };
+    using LookIndex = DropDownLooks::LookIndex;
+    using enum DropDownLooks::LookIndex;
 
     LComboBox(const ControlRCPtr& parent, const WString& name);
     ~LComboBox() override;

@@ -26,15 +26,8 @@ class LComboView : public LDropDownControl {
     ZQ_CONTROL_CLASS(LComboView, LDropDownControl)
 
 public:
-    enum LookIndex : int32_t {
-        kLookClosed = 0,
-        kLookClosedFocused = 1,
-        kLookClosedHover = 2,
-        kLookClosedHoverFocused = 3,
-        kLookOpenFocused = 4,
-        kLookOpenHoverFocused = 5,
-        kLookDisabled = 6,
-    };
+    using LookIndex = DropDownLooks::LookIndex;
+    using enum DropDownLooks::LookIndex;
 
     LComboView(const ControlRCPtr& parent, const WString& name);
     ~LComboView() override;

@@ -6,6 +6,20 @@
 
 namespace ZQ {
 
+// The seven looks of the drop-downs whose closed and open states follow focus and hover (combo box,
+// combo view); those classes take them in with "using enum".
+struct DropDownLooks {
+    enum LookIndex : int32_t {
+        kLookClosed = 0,
+        kLookClosedFocused = 1,
+        kLookClosedHover = 2,
+        kLookClosedHoverFocused = 3,
+        kLookOpenFocused = 4,
+        kLookOpenHoverFocused = 5,
+        kLookDisabled = 6,
+    };
+};
+
 // A left press on the closed control opens the drop-down part; a press (any button) while it is
 // open takes the focus back to the control, which closes the part, and that press does not reopen
 // it; the part closes whenever the control loses the keyboard focus. Which child is the part and
