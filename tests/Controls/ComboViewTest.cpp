@@ -214,13 +214,7 @@ TEST_F(NoChildrenTest, AComboViewWithoutItsViewKeepsShowsAndSendsItsValue)
                            EXPECT_FALSE(combo->GetDropDownControl());
                            EXPECT_EQ(E_FAIL, combo->ShowDropDown(true));
                            EXPECT_FALSE(combo->IsDroppedDown());
-                           ASSERT_EQ(S_OK, combo->SetValueRange(0, 10, 0));
-                           test.Events().clear();
-                           test.Listen(control, {u"NID_VALUE_CHANGE"});
-                           EXPECT_DOUBLE_EQ(0.5, combo->SetValue(0.5));
-                           EXPECT_EQ("5", Narrow(combo->GetText()));
-                           (void)combo->SetValue(0.5);
-                           EXPECT_EQ(1u, test.Events().size());
+                           ExpectKeepsShowsAndSendsItsValue(test, control);
                        }});
 }
 

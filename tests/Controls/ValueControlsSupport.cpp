@@ -196,6 +196,17 @@ RCPtr<LControlDescriptor> LevelMeterDescriptor(const char16_t* name, double x, d
     return meter;
 }
 
+void ExpectKeepsShowsAndSendsItsValue(NoChildrenTest& test, const ControlRCPtr& combo)
+{
+    ASSERT_EQ(S_OK, combo->SetValueRange(0, 10, 0));
+    test.Events().clear();
+    test.Listen(combo, {u"NID_VALUE_CHANGE"});
+    EXPECT_DOUBLE_EQ(0.5, combo->SetValue(0.5));
+    EXPECT_EQ("5", Narrow(combo->GetText()));
+    (void)combo->SetValue(0.5);
+    EXPECT_EQ(1u, test.Events().size());
+}
+
 void SetComboLooks(const RCPtr<LControlDescriptor>& descriptor)
 {
     const struct {

@@ -145,6 +145,10 @@ struct ComboGeometry {
 
 // Seven text looks of the combo controls (closed, closed focused, closed hover, closed hover focused,
 // open, open hover, disabled), the value centred.
+// A combo without its drop-down part: a value in the range 0..10 is kept, shown as a whole number and
+// sent once (setting it again sends nothing).
+void ExpectKeepsShowsAndSendsItsValue(NoChildrenTest& test, const ZQ::ControlRCPtr& combo);
+
 void SetComboLooks(const ZQ::RCPtr<ZQ::LControlDescriptor>& descriptor);
 // A combo view whose "view" is a scroll view with one content block (withView false leaves it out).
 ZQ::RCPtr<ZQ::LControlDescriptor> ComboViewDescriptor(const char16_t* name, const ComboGeometry& geometry,
