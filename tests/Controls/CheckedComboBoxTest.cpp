@@ -17,17 +17,10 @@ namespace {
 
 class CheckedComboBoxTest : public ControlsTest {
 protected:
-    // The icon list's images load as the control factory loads them.
-    void SetUp() override
-    {
-        mPreviousLoader = LBitmap::SetImageLoader(&LoadFileOrResource);
-        ControlsTest::SetUp();
-    }
     void TearDown() override
     {
         mKeep.clear();
         ControlsTest::TearDown();
-        (void)LBitmap::SetImageLoader(mPreviousLoader);
     }
     LCheckedComboBox* Make(const char16_t* skinName, double x = 20, double y = 20)
     {
@@ -74,7 +67,7 @@ protected:
         return image.At(centre.x, centre.y);
     }
     std::vector<ControlRCPtr> mKeep;
-    LBitmap::ImageLoader mPreviousLoader = nullptr;
+    SkinImageLoading mImages;  // the icon list's images
 };
 
 }  // namespace

@@ -105,23 +105,15 @@ protected:
         Click(ZQ::ControlRCPtr(box.Get()));
     }
 
-    // Skin images (the icons and glyphs of these skins) load as the control factory loads them.
-    void SetUp() override
-    {
-        mPreviousLoader = ZQ::LBitmap::SetImageLoader(&ZQ::LoadFileOrResource);
-        ListBoxTest::SetUp();
-    }
-
     void TearDown() override
     {
         for (const ZQ::RCPtr<CheckReportRecorder>& recorder : mCheckRecorders)
             (void)recorder->UnregisterForAllNotifications();
         mCheckRecorders.clear();
         ListBoxTest::TearDown();
-        (void)ZQ::LBitmap::SetImageLoader(mPreviousLoader);
     }
 
-    ZQ::LBitmap::ImageLoader mPreviousLoader = nullptr;
+    SkinImageLoading mImages;  // the icons and glyphs of these skins
 
     std::vector<ZQ::RCPtr<CheckReportRecorder>> mCheckRecorders;
 };

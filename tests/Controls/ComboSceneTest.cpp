@@ -20,16 +20,10 @@ namespace {
 
 class ComboSceneTest : public ControlsTest {
 protected:
-    void SetUp() override
-    {
-        mPreviousLoader = LBitmap::SetImageLoader(&LoadFileOrResource);
-        ControlsTest::SetUp();
-    }
     void TearDown() override
     {
         mKeep.clear();
         ControlsTest::TearDown();
-        (void)LBitmap::SetImageLoader(mPreviousLoader);
     }
     template <class T>
     T* Place(const char16_t* skinName, double x, double y, double width, double height, const char16_t* name)
@@ -39,7 +33,7 @@ protected:
         return dynamic_cast<T*>(control.Get());
     }
     std::vector<ControlRCPtr> mKeep;
-    LBitmap::ImageLoader mPreviousLoader = nullptr;
+    SkinImageLoading mImages;
 };
 
 }  // namespace

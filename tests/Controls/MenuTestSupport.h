@@ -117,10 +117,8 @@ inline ZQ::RCPtr<ZQ::LMenuDescriptor> BuildMenu(const std::vector<std::string>& 
 // A controls test whose root control is the stand-in.
 class MenuTest : public ControlsTest {
 public:
-    // Skin images (the submenu arrows) load as the control factory loads them.
     void SetUp() override
     {
-        mPreviousLoader = ZQ::LBitmap::SetImageLoader(&ZQ::LoadFileOrResource);
         ControlsTest::SetUp();
         (void)mApp.mFactory->RegisterControlClass(ZQ::WString(u"Tests.MenuRoot"),
                                                   &ZQ::LControl::Create<StandInRootControl>);
@@ -139,7 +137,6 @@ public:
     {
         mStandIn = nullptr;
         ControlsTest::TearDown();
-        (void)ZQ::LBitmap::SetImageLoader(mPreviousLoader);
     }
 
     // A popup made from the skin's "popupMenu" under the parent (the root control when null).
@@ -168,7 +165,7 @@ public:
     }
 
     ZQ::RCPtr<StandInRootControl> mStandIn;
-    ZQ::LBitmap::ImageLoader mPreviousLoader = nullptr;
+    SkinImageLoading mImages;  // the submenu arrows
 };
 
 }  // namespace ZQTest

@@ -292,18 +292,6 @@ RCPtr<LControlDescriptor> ComboSliderDescriptor(const char16_t* name, const Comb
     return combo;
 }
 
-void ValueControlsTest::SetUp()
-{
-    NoChildrenTest::SetUp();
-    mPreviousLoader = LBitmap::SetImageLoader(&LoadFileOrResource);
-}
-
-void ValueControlsTest::TearDown()
-{
-    NoChildrenTest::TearDown();
-    (void)LBitmap::SetImageLoader(mPreviousLoader);
-}
-
 void ValueControlsTest::Record(const ControlRCPtr& control, std::initializer_list<const char16_t*> names)
 {
     const RCPtr<LValueEventRecorder> recorder(new LValueEventRecorder(&mValueEvents));

@@ -161,16 +161,13 @@ ZQ::RCPtr<ZQ::LControlDescriptor> ComboSliderDescriptor(const char16_t* name, co
 // The value-control fixture: the no-children fixture's builders plus a recorder.
 class ValueControlsTest : public NoChildrenTest {
 protected:
-    // Image parts of the tests load their PNG files by name.
-    void SetUp() override;
-    void TearDown() override;
     // Records what the control sends under those names.
     void Record(const ZQ::ControlRCPtr& control, std::initializer_list<const char16_t*> names);
     std::vector<std::string> EventNames() const;
     size_t CountEvents(const std::string& name) const;
 
     ScratchFolder mImages;
-    ZQ::LBitmap::ImageLoader mPreviousLoader = nullptr;
+    SkinImageLoading mImageLoading;  // image parts load their PNG files by name
     std::vector<ValueEvent> mValueEvents;
     std::vector<ZQ::RCPtr<LValueEventRecorder>> mRecorders;
 };

@@ -41,9 +41,11 @@
 #include "ControlsTestApp.h"
 #include "PixelAssertions.h"
 #include "PngWriter.h"
+#include "ZQFramework/ControlBase/Storage/ResourceLoader.h"
 #include "ZQFramework/ControlBase/Window/RootWindow.h"
 #include "ZQFramework/Notification/NotificationClient.h"
 #include "ZQFramework/Renderer/Gdi/GDIRenderer.h"
+#include "ZQFramework/Utilities/Graphics/Bitmap.h"
 
 namespace ZQTest {
 
@@ -64,6 +66,19 @@ private:
 
 // A root window (640 x 360 client) over recording window services, painting through the Cairo renderer,
 // with the test skin loaded and its "scene" control installed as the root control.
+// Skin images load as the control factory loads them while this lives; as a fixture member it spans
+// SetUp to TearDown and gives the previous loader back afterwards.
+class SkinImageLoading {
+public:
+    SkinImageLoading() : mPrevious(ZQ::LBitmap::SetImageLoader(&ZQ::LoadFileOrResource)) {}
+    ~SkinImageLoading() { (void)ZQ::LBitmap::SetImageLoader(mPrevious); }
+    SkinImageLoading(const SkinImageLoading&) = delete;
+    SkinImageLoading& operator=(const SkinImageLoading&) = delete;
+
+private:
+    ZQ::LBitmap::ImageLoader mPrevious;
+};
+
 class ControlsTest : public ::testing::Test {
 public:
     static constexpr int32_t kIdleStepMs = 33;
